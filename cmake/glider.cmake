@@ -1,0 +1,53 @@
+# Shared build settings of every glider target.
+
+# Adds a folder when it has a CMakeLists.txt (modules land one by one).
+macro(glider_subdir dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endmacro()
+
+set(GLIDER_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+# Warnings, visibility and the sanitizers for one target.
+function(glider_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  if(GLIDER_SANITIZE)
+    target_compile_options(${target} PRIVATE ${GLIDER_SANITIZE_FLAGS})
+    target_link_options(${target} PRIVATE ${GLIDER_SANITIZE_FLAGS})
+  endif()
+endfunction()
+
+# A module of the runtime folder: Modules/<name>-w32.so, loaded at run time by name.
+function(glider_module target name)
+  glider_defaults(${target})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${name}-w32"
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${GLIDER_MODULE_DIR})
+  # A module must resolve everything it uses when it is built, not when it is loaded.
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# A GoogleTest program; every test case runs as its own ctest test, headless.
+function(glider_gtest target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  glider_defaults(${target})
+  find_package(GTest REQUIRED)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LIBS})
+  target_compile_definitions(${target} PRIVATE
+    GLIDER_SHOW_DIR="${GLIDER_SHOW_DIR}"
+    GLIDER_TEST_BIN_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT 300
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+endfunction()

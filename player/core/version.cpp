@@ -1,0 +1,3 @@
+#include "core/version.h"
+
+const char* const glider_version = "glider 0.1";

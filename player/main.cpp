@@ -1,0 +1,2 @@
+// glider: the show player.
+int main() { return 0; }

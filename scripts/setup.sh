@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine for glider and builds it into build/.
+#   scripts/setup.sh [run|test]
+# Installs the packages of scripts/packages.txt that are missing (through sudo when not root),
+# configures CMake with Ninja once and builds. Quick when nothing changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+purpose=${1:-test}
+
+wanted=()
+while read -r name tag; do
+  [[ -z "$name" || "$name" == \#* ]] && continue
+  [[ "$tag" == run && "$purpose" != run ]] && continue
+  wanted+=("$name")
+done < scripts/packages.txt
+
+missing=()
+for p in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}" >&2
+  sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+build=${GLIDER_BUILD_DIR:-build}
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${GLIDER_CMAKE_ARGS:-}
+fi
+cmake --build "$build"
