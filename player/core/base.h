@@ -1,0 +1,38 @@
+// The binding of Base: the player loads Modules/Base-w32.so from its own folder by file name,
+// resolves every Base function into a variable of its own named like the function (SYS_MemGet,
+// SYS_DbgLog, errGetLastError, ...), starts Base with the program's words, registers Base's
+// release in exit slot 0 and makes the program's folder the current directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Base.h"
+
+#define X(ret, name, params) extern ret(*name) params;
+BASE_LISTED_FUNCTIONS(X)
+BASE_UNLISTED_FUNCTIONS(X)
+#undef X
+
+// Platform handle of Base (empty until bound).
+extern void* baseLib;
+// The processor description Base filled in.
+extern SYS_CPU_t* baseCPU;
+// Base's home and system directories (short strings; initially "/tmp" and "./").
+extern std::string homeDir;
+extern std::string systemDir;
+
+// The message shown when Base cannot be loaded, and its caption.
+extern const char* const kBaseMissingMessage;
+extern const char* const kBaseMissingCaption;
+
+// Loads and starts Base with `words` (words[0] is the program path as the system writes it, the
+// rest are Base's option words), registers exit slot 0, reads homeDir and systemDir and changes
+// to the program folder. `moduleFile` is the Linux path of the Base module. When it cannot be
+// loaded: the message on standard error (and in a message box when a display exists) and exit
+// code 1. When the folder cannot be entered: a message and exit code 3.
+void BindBase(const std::string& moduleFile, const std::vector<std::string>& words);
+
+// Shows an error box with `text` and `caption`: always on standard error, and in an SDL message
+// box when a display can be opened.
+void ShowErrorBox(const char* text, const char* caption);

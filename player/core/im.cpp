@@ -1,0 +1,50 @@
+// The IM binding unit: loads the image module, binds its names, starts it with its own file access.
+#include "core/im.h"
+
+#include "core/base.h"
+#include "core/log.h"
+#include "core/registry.h"
+
+#define X(ret, name, params) ret(*name) params = nullptr;
+IM_PLAYER_FUNCTIONS(X)
+#undef X
+
+void* imLib = nullptr;
+
+namespace {
+
+void initIM() {
+    SYS_DbgPrintf("[im] lib: IM...\n");
+    imLib = SYS_DlOpen("IM");
+    if (!imLib) {
+        SYS_DbgPrintf("[im] ...failed.\n");
+        FatalError("Zelin textura loader not found. Please reinstall this software.");
+    }
+    SYS_DbgPrintf("[im] ...loaded.\n");
+#define X(ret, name, params) name = reinterpret_cast<ret(*) params>(SYS_DlGetProc(imLib, #name));
+    IM_PLAYER_FUNCTIONS(X)
+#undef X
+    if (txInit) txInit(nullptr);
+}
+
+void doneIM() {
+    if (imLib) SYS_DlClose(imLib);
+    imLib = nullptr;
+}
+
+} // namespace
+
+void IMRegisterUnit() {
+    RegisterInitProc("Texture loader ...", 4, initIM);
+    RegisterExitProc("Uninit texture loader ...", 4, doneIM);
+}
+
+txBitmap* IMLoad(std::string_view name) {
+    if (!txLoad) return nullptr;
+    return txLoad(ToCString(name));
+}
+
+int IMSave(int type, std::string_view name, txBitmap* image) {
+    if (!txSave) return -1;
+    return txSave(type, ToCString(name), image);
+}

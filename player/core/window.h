@@ -1,0 +1,64 @@
+// The show window on SDL 2: an OpenGL compatibility context, an off-screen framebuffer of the
+// render size (800 x 600 unless asked otherwise) with depth and stencil into which the show draws,
+// and the presentation of that picture scaled to the window with its aspect kept (black bars).
+// Full screen covers the desktop without changing the display mode; --window plays in a normal
+// window of the render size; capture runs with a hidden window on any video driver.
+//
+// Window messages come from SDL events: a quit or window-close request is the close message, a
+// key press sets the key flag of its Win32 virtual-key code, and Escape is the close message too.
+// Main thread only.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+
+// The display request, set before anything else runs.
+struct DisplayRequest {
+    bool fullScreen = true;
+    uint16_t width = 800; // the render size
+    uint16_t height = 600;
+    bool hidden = false;  // capture: the window is never shown
+};
+extern DisplayRequest displayRequest;
+
+// 1 = a key-down for that virtual-key code arrived since the previous frame was presented.
+extern uint8_t keyFlags[256];
+// 1 = quit (set by a close request and by CloseWindow).
+extern uint8_t quitFlag;
+
+// Win32 virtual-key codes the player tests.
+enum {
+    VK_ESCAPE = 0x1B,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+};
+// The virtual-key code of an SDL key; 0 for keys without one.
+int VirtualKeyOf(SDL_Keycode key);
+
+// Creates the window, the GL context and the render-size framebuffer (bound for drawing), binds
+// the extension entry points the framebuffer needs and hides the cursor. False when any of it
+// fails (what was created stays until CloseWindow).
+bool OpenWindow();
+// Releases what OpenWindow created and sets the quit flag; a second call does nothing more.
+void CloseWindow();
+// Clears the key flags, shows the rendered picture (scaled into the window) and swaps buffers,
+// then handles every pending SDL event. Returns the quit flag.
+bool PresentFrame();
+// Handles one event as the window procedure does (also for tests that inject events).
+void HandleWindowEvent(const SDL_Event& event);
+// Sets the window caption.
+void SetCaption(const char* text);
+
+// The framebuffer the show draws into (0 = the window's own).
+uint32_t RenderFramebuffer();
+// Reads the render-size picture into `rgb` (width * height * 3 bytes, rows top to bottom, red
+// first). False without a window.
+bool ReadRenderPicture(uint8_t* rgb);
+// The SDL window (nullptr when closed).
+SDL_Window* WindowHandle();
