@@ -121,7 +121,8 @@ GLIDER_API uint32_t AUD_ChannelGetLevel(AUD_Handle channel);
 // Loads a WAV file (through SDL_LoadWAV) as a sample, converted to the output format.
 // fromMemory = 0: file is a Linux path (offset and length not used); otherwise file points at
 // length bytes of WAV data starting at offset. max = the number of simultaneous playbacks (1 ..
-// 65535). Works before AUD_Init too. Returns the sample handle, 0 on failure.
+// 65535). Returns the sample handle, 0 on failure (AUD_ERROR_INIT, AUD_ERROR_ILLPARAM,
+// AUD_ERROR_FILEOPEN, AUD_ERROR_FILEFORM).
 GLIDER_API AUD_Handle AUD_SampleLoad(int fromMemory, const void* file, uint32_t offset,
                                      uint32_t length, uint32_t max, uint32_t flags);
 // Plays a sample from its start; returns the playback's channel handle, 0 on failure

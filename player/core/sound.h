@@ -83,7 +83,8 @@ void EndOfStream(AUD_Handle handle, AUD_Handle channel, uint32_t data, void* use
 
 // The audio calls the unit makes, as a record of function pointers so that tests can stand in for
 // the output (a different version, a refused seek). SoundSetBackend(nullptr) restores the audio
-// layer; it must be called while the unit is not running.
+// layer. Called while the unit is not running (else it does nothing); it also clears the disabled
+// state, since the new output has not failed yet.
 struct SoundBackend {
     uint32_t (*GetVersion)();
     int (*Init)(int device, uint32_t freq, uint32_t flags, void* window);
