@@ -8,3 +8,19 @@
 
 // The multimedia-timer stand-in: monotonic milliseconds as an unsigned 32-bit value that wraps.
 uint32_t base_timeGetTime(void);
+
+// ---- Shared by the frame, log, memory, option, file and string units ----------------------------
+
+// The function-list lookup handed to every module's dllInit (module.cpp): the proc of the first
+// entry named exactly `name`, or empty. Reads only the constant table; touches no error state.
+void* GetProc(const char* name);
+
+// Forgets the module list after SYS_MemDone released its records (dl.cpp), so that Base can be
+// started again in the same process; the libraries themselves stay loaded.
+void base_DlForget(void);
+
+// Leading digits of a text, optionally signed, as an int (saturated); 0 when there are none.
+int base_atoi(const char* s);
+
+// ASCII case-insensitive comparison of the first n characters (independent of the locale).
+bool base_strnieq(const char* a, const char* b, size_t n);
