@@ -1,0 +1,131 @@
+// IM's module-private declarations: the codec settings, the codec entry points of the registry,
+// the helpers every codec shares (record allocation and release, tracked-block guards, size
+// checks, the log switch).
+#pragma once
+
+#define GLIDER_IM_INTERNAL
+#include "IM.h"
+#include "Stub.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- Settings set through txOptions ---------------------------------------------------------------
+
+extern int32_t jpeg_baseline;
+extern int32_t jpeg_progressive_mode;
+extern int32_t jpeg_optimize;
+extern int32_t jpeg_smooth;
+extern int32_t jpeg_quality;
+extern int32_t png_zcompression;
+extern int32_t ddsDXT1;
+extern int32_t ddsDXT3;
+extern int32_t ddsDXT5;
+
+// ---- Codecs (one source each) ----------------------------------------------------------------------
+
+int tgaImageType(const void* buffer);
+txBitmap* tgaRead(const void* buffer, int size);
+int tgaWrite(const char* filename, txBitmap* smp);
+
+int pngImageType(const void* buffer);
+txBitmap* pngRead(const void* buffer, int size);
+int pngWrite(const char* name, txBitmap* smp);
+
+int jpegImageType(const void* buffer);
+txBitmap* jpegRead(const void* inbuffer, int insize);
+int jpegWrite(const char* name, txBitmap* smp);
+int JPGWRITE(const char* name, const uint8_t* buffer, int w, int h, int components);
+
+int ddsImageType(const void* buffer);
+txBitmap* ddsRead(const void* buffer, int size);
+int ddzImageType(const void* buffer);
+txBitmap* ddzRead(const void* buffer, int size);
+int ddzWrite(const char* name, txBitmap* smp);
+
+extern tx_register_t png_register, tga_register, jpeg_register, dds_register, ddz_register;
+
+// ---- Shared helpers ----------------------------------------------------------------------------------
+
+namespace im {
+
+// The largest side of an image any reader accepts.
+constexpr int kMaxSide = 16384;
+// How many leading bytes the image-type tests may look at.
+constexpr int kProbeBytes = 16;
+
+// The text of a FourCC for the log: "DXT1", "DXT3", "DXT5" or "unknown".
+const char* fourccName(uint32_t fourcc);
+constexpr uint32_t kFourccDXT1 = 0x31545844; // "DXT1"
+constexpr uint32_t kFourccDXT3 = 0x33545844;
+constexpr uint32_t kFourccDXT5 = 0x35545844;
+
+// A new zeroed record, or empty (out of memory, error 5 set by Base).
+txBitmap* newBitmap(const char* info);
+// Releases every level, the palette and the record; does not touch the error code when the
+// record is empty.
+void freeBitmap(txBitmap** smp);
+
+// w * h * bytes-per-pixel as an int; false when a side is below 1 or above kMaxSide, or the
+// product does not fit. `bits` is the depth in bits (a multiple of 8 or not).
+bool levelBytes(int w, int h, int bits, int* out);
+
+// Owns one tracked block until release(); frees it on scope exit. The destructor clears Base's
+// error code (every Base call does), so failures set their code after the guard has gone.
+template <typename T> struct Tracked {
+    T* p = nullptr;
+    Tracked() = default;
+    explicit Tracked(T* q) : p(q) {}
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+    ~Tracked() {
+        if (p) SYS_MemFree(&p);
+    }
+    T* release() {
+        T* q = p;
+        p = nullptr;
+        return q;
+    }
+    T* get() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+// Owns a record under construction until release().
+struct BitmapGuard {
+    txBitmap* p = nullptr;
+    explicit BitmapGuard(txBitmap* q) : p(q) {}
+    BitmapGuard(const BitmapGuard&) = delete;
+    BitmapGuard& operator=(const BitmapGuard&) = delete;
+    ~BitmapGuard() { freeBitmap(&p); }
+    txBitmap* release() {
+        txBitmap* q = p;
+        p = nullptr;
+        return q;
+    }
+    txBitmap* operator->() const { return p; }
+};
+
+// Runs a decoder body that returns 0 or an error code (all of its guards are gone when it
+// returns), then sets the code last, as every failure path must.
+template <typename F> txBitmap* decodeWith(F body) {
+    txBitmap* out = nullptr;
+    int err = body(&out);
+    if (err) {
+        errSetLastError(err);
+        return nullptr;
+    }
+    return out;
+}
+template <typename F> int encodeWith(F body) {
+    int err = body();
+    if (err) {
+        errSetLastError(err);
+        return -1;
+    }
+    return 0;
+}
+
+// Writes all of `data` to `f`; false when the file takes fewer bytes.
+bool writeAll(SYS_File_t* f, const void* data, size_t n);
+
+} // namespace im
