@@ -1,0 +1,220 @@
+// The interface text format, without GL, textures or tracked memory: the line reader, the field
+// reader and a parser into a plain document, shared by the player's loader, the authoring tools
+// (writer and printer) and the fuzz entry point. Header-only so that every one of them uses this
+// one reader.
+//
+// Format: one item per line; a line whose first character is '#' is a comment wherever it stands.
+// Layer count, header number, then per layer: texture name, info line 1, info line 2, key count,
+// blend mode, and key-count lines of eleven fields separated by single spaces (time x y interp
+// angle width height r g b a). Lines are trimmed of characters of code 32 and below and cut to 255
+// characters. Count lines must be whole numbers; key fields that are not numbers read as 0.
+#pragma once
+
+#include "ife.h" // beside this header: the authoring tools include it by its relative path
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ife {
+
+// Run-time error numbers the loader ends the process with.
+enum { ERR_OPEN = 2, ERR_EOF = 100, ERR_NUMBER = 106 };
+
+inline constexpr size_t kMaxLine = 255;
+
+struct Layer {
+    std::string texture, info1, info2;
+    int32_t blend = 0;
+    std::vector<ife_keys> keys;
+};
+
+struct Document {
+    int32_t headernumber = 0;
+    std::vector<Layer> layers;
+};
+
+struct Error {
+    int code = 0; // ERR_EOF or ERR_NUMBER
+    int line = 0; // 1-based line of the file where the item was expected
+    std::string what;
+};
+
+// Characters of code 32 and below count as blanks, as the format has always trimmed them.
+inline std::string_view trim(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    return s;
+}
+
+// Walks the text line by line, skipping comments; remembers the physical line number.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {
+        for (char c : text) total_ += c == '\n';
+        if (!text.empty() && text.back() != '\n') ++total_;
+    }
+
+    // The next item line, trimmed and cut to 255 characters; false at the end of the text.
+    bool next(std::string_view* out) {
+        while (pos_ < text_.size()) {
+            size_t end = text_.find('\n', pos_);
+            if (end == std::string_view::npos) end = text_.size();
+            std::string_view raw = text_.substr(pos_, end - pos_);
+            pos_ = end + 1;
+            ++line_;
+            if (raw.size() > kMaxLine) raw = raw.substr(0, kMaxLine);
+            if (!raw.empty() && raw.front() == '#') continue;
+            *out = trim(raw);
+            return true;
+        }
+        return false;
+    }
+
+    // Line number of the last line returned (or, at the end, of the line after the last one).
+    int line() const { return line_; }
+    int atEnd() const { return line_ + 1; }
+
+    // Item lines still ahead (an upper bound for any count read from the file).
+    size_t linesLeft() const { return total_ - static_cast<size_t>(line_); }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    int line_ = 0;
+    size_t total_ = 0;
+};
+
+// A whole decimal number with an optional sign, within 32 bits.
+inline bool parseInt(std::string_view s, int32_t* out) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    int32_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    *out = v;
+    return true;
+}
+
+// A decimal number with a point as separator; anything else (and infinities, NaN) reads as 0.
+inline float parseFloat(std::string_view s) {
+    s = trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return 0.0f;
+    float v = 0.0f;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return 0.0f;
+    return v;
+}
+
+// The n-th field (from 1) of a line whose fields are separated by single spaces; two spaces in a
+// row make an empty field. Empty when the line has fewer fields.
+inline std::string_view field(std::string_view line, int n) {
+    for (int i = 1; i < n; ++i) {
+        size_t sp = line.find(' ');
+        if (sp == std::string_view::npos) return {};
+        line.remove_prefix(sp + 1);
+    }
+    size_t sp = line.find(' ');
+    return trim(sp == std::string_view::npos ? line : line.substr(0, sp));
+}
+
+// Rounds to the nearest integer, halves to the even neighbour, held inside [lo, hi].
+inline int64_t roundEven(float v, int64_t lo, int64_t hi) {
+    double r = std::nearbyint(static_cast<double>(v)); // default rounding mode: to nearest even
+    if (r < static_cast<double>(lo)) return lo;
+    if (r > static_cast<double>(hi)) return hi;
+    return static_cast<int64_t>(r);
+}
+
+// One key line. An interpolation value outside 0..255 is kept as 255, which draws linearly.
+inline ife_keys parseKey(std::string_view line) {
+    ife_keys k{};
+    k.time = static_cast<int32_t>(roundEven(parseFloat(field(line, 1)),
+                                            std::numeric_limits<int32_t>::min(),
+                                            std::numeric_limits<int32_t>::max()));
+    k.x = parseFloat(field(line, 2));
+    k.y = parseFloat(field(line, 3));
+    int64_t interp = roundEven(parseFloat(field(line, 4)), -1, 256);
+    k.interp = static_cast<uint8_t>(interp < 0 || interp > 255 ? 255 : interp);
+    k.angle = parseFloat(field(line, 5));
+    k.width = parseFloat(field(line, 6));
+    k.height = parseFloat(field(line, 7));
+    k.r = parseFloat(field(line, 8));
+    k.g = parseFloat(field(line, 9));
+    k.b = parseFloat(field(line, 10));
+    k.a = parseFloat(field(line, 11));
+    return k;
+}
+
+namespace detail {
+
+inline bool fail(Error* err, int code, int line, std::string what) {
+    if (err) *err = Error{code, line, std::move(what)};
+    return false;
+}
+
+inline bool text(LineReader& in, std::string* out, const char* item, Error* err) {
+    std::string_view line;
+    if (!in.next(&line)) return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+    out->assign(line);
+    return true;
+}
+
+// A count line: a whole number not below `min` and, when `perItem` lines follow each counted
+// item, not above what the rest of the file can hold.
+inline bool count(LineReader& in, int32_t* out, const char* item, int32_t min, size_t perItem,
+                  Error* err) {
+    std::string_view line;
+    if (!in.next(&line)) return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+    if (!parseInt(line, out))
+        return fail(err, ERR_NUMBER, in.line(), std::string(item) + " \"" + std::string(line) + "\" is not a whole number");
+    if (*out < min)
+        return fail(err, ERR_NUMBER, in.line(), std::string(item) + " " + std::to_string(*out) + " is negative");
+    if (perItem > 0 && static_cast<uint64_t>(*out) * perItem > in.linesLeft())
+        return fail(err, ERR_EOF, in.line(), std::string(item) + " " + std::to_string(*out) + " is more than the rest of the file holds");
+    return true;
+}
+
+} // namespace detail
+
+// Parses a whole interface file. On failure `err` tells the line and what was wrong, and `doc`
+// holds the layers read so far (the last one possibly incomplete).
+inline bool parse(std::string_view text, Document* doc, Error* err) {
+    using namespace detail;
+    *doc = Document{};
+    LineReader in(text);
+    int32_t layercount = 0;
+    // Every layer takes at least five lines: the count is checked before anything is reserved.
+    if (!count(in, &layercount, "layer count", 0, 5, err)) return false;
+    if (!count(in, &doc->headernumber, "header number", std::numeric_limits<int32_t>::min(), 0, err)) return false;
+    doc->layers.reserve(static_cast<size_t>(layercount));
+    for (int32_t l = 0; l < layercount; ++l) {
+        Layer& layer = doc->layers.emplace_back();
+        int32_t keycount = 0;
+        if (!detail::text(in, &layer.texture, "texture name", err)) return false;
+        if (!detail::text(in, &layer.info1, "first info line", err)) return false;
+        if (!detail::text(in, &layer.info2, "second info line", err)) return false;
+        if (!count(in, &keycount, "key count", 0, 1, err)) return false;
+        if (!count(in, &layer.blend, "blend mode", std::numeric_limits<int32_t>::min(), 0, err)) return false;
+        layer.keys.reserve(static_cast<size_t>(keycount));
+        for (int32_t k = 0; k < keycount; ++k) {
+            std::string_view line;
+            if (!in.next(&line)) return fail(err, ERR_EOF, in.atEnd(), "file ends where key " + std::to_string(k + 1) + " was expected");
+            layer.keys.push_back(parseKey(line));
+        }
+    }
+    return true;
+}
+
+// The blend mode as the layer record keeps it (one byte): values outside 0..255 become 255, which
+// leaves blending unchanged like every value above 4.
+inline uint8_t blendByte(int32_t blend) {
+    return static_cast<uint8_t>(blend < 0 || blend > 255 ? 255 : blend);
+}
+
+} // namespace ife

@@ -1,0 +1,157 @@
+// The interface loader: reads an interface file, fills the tracked layer and key arrays and
+// resolves each layer's texture (file through the texture cache, BUF0.JPG ... BUF7.JPG from the
+// buffer table, RT and GLOW from the scene engine's slots). Damaged files end the process with a
+// message that names the file and line.
+#include "interface/ife.h"
+#include "interface/ife_format.h"
+
+#include "core/base.h"
+#include "core/gl.h"
+#include "core/log.h"
+#include "texture/texture.h"
+
+#include "glider/checked.h"
+#include "glider/ospath.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+int32_t ifeBuffers[8] = {};
+
+namespace {
+
+void copyName(char (&dst)[256], const std::string& src) {
+    size_t n = std::min(src.size(), sizeof dst - 1);
+    std::memcpy(dst, src.data(), n);
+    dst[n] = '\0';
+}
+
+bool readWhole(const char* filename, std::string* out) {
+    std::ifstream in(glider::toOsPath(filename), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return false;
+    *out = text.str();
+    return true;
+}
+
+// The GL texture a layer named `name` draws with.
+int32_t resolveTexture(const std::string& name, const char* texturedir, bool* fromFile) {
+    *fromFile = false;
+    if (name == "RT") return texFramebuffer;
+    if (name == "GLOW") return texGlow;
+    if (name.compare(0, 3, "BUF") == 0) {
+        // Only the exact names BUF0.JPG ... BUF7.JPG are buffer textures; BUF8.JPG, BUF.JPG and
+        // the like have none.
+        if (name.size() == 8 && name[3] >= '0' && name[3] <= '7' && name.compare(4, 4, ".JPG") == 0)
+            return ifeBuffers[name[3] - '0'];
+        return 0;
+    }
+    *fromFile = true;
+    return texRequest((std::string(texturedir ? texturedir : "") + "/" + name).c_str(), 1);
+}
+
+void setMessage(char* message, int size, const std::string& text) {
+    if (!message || size <= 0) return;
+    std::snprintf(message, static_cast<size_t>(size), "%s", text.c_str());
+}
+
+} // namespace
+
+int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedir, char* message,
+               int size) {
+    *iface = ife_interface{};
+    const std::string file = filename ? filename : "";
+    LogLine("[ife] load: " + file);
+
+    std::string text;
+    if (!readWhole(file.c_str(), &text)) {
+        setMessage(message, size, "Runtime error 2: interface file " + file + " cannot be opened");
+        return ife::ERR_OPEN;
+    }
+    ife::Document doc;
+    ife::Error err;
+    if (!ife::parse(text, &doc, &err)) {
+        setMessage(message, size,
+                   "Runtime error " + std::to_string(err.code) + ": interface file " + file +
+                       " line " + std::to_string(err.line) + ": " + err.what);
+        return err.code;
+    }
+
+    // The parser has held every count to the lines really there, so these sizes are small; the
+    // checks keep the tracked allocator's int sizes honest all the same.
+    size_t bytes = 0;
+    if (!glider::mulSize(doc.layers.size(), sizeof(ife_layer), &bytes) || !glider::fitsInt(bytes)) {
+        setMessage(message, size, "Runtime error 203: interface file " + file + " has too many layers");
+        return 203;
+    }
+    ife_layer* layers = nullptr;
+    if (bytes > 0) {
+        layers = static_cast<ife_layer*>(SYS_MemGet(static_cast<int>(bytes), "Interface layers"));
+        if (!layers) {
+            setMessage(message, size, "Runtime error 203: out of memory for " + file);
+            return 203;
+        }
+        std::memset(layers, 0, bytes);
+    }
+    iface->layercount = static_cast<int32_t>(doc.layers.size());
+    iface->headernumber = doc.headernumber;
+    iface->layers = layers;
+
+    for (size_t i = 0; i < doc.layers.size(); ++i) {
+        const ife::Layer& src = doc.layers[i];
+        ife_layer& layer = layers[i];
+        copyName(layer.texture, src.texture);
+        copyName(layer.info1, src.info1);
+        copyName(layer.info2, src.info2);
+        bool fromFile = false;
+        layer.handle = resolveTexture(src.texture, texturedir, &fromFile);
+        // File textures clamp at their edges. Only the layer's own texture gets the setting:
+        // buffer textures keep the wrapping the timeline gave them, and no unrelated texture
+        // that happens to be bound is touched.
+        if (fromFile && layer.handle != 0) {
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(layer.handle));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        }
+        layer.blend = ife::blendByte(src.blend);
+        layer.keycount = static_cast<int32_t>(src.keys.size());
+        if (!src.keys.empty()) {
+            size_t keyBytes = 0;
+            if (glider::mulSize(src.keys.size(), sizeof(ife_keys), &keyBytes) && glider::fitsInt(keyBytes))
+                layer.keys = static_cast<ife_keys*>(
+                    SYS_MemGet(static_cast<int>(keyBytes), "Animation keys for interface"));
+            if (!layer.keys) {
+                ifeFree(iface);
+                setMessage(message, size, "Runtime error 203: out of memory for " + file);
+                return 203;
+            }
+            std::memcpy(layer.keys, src.keys.data(), keyBytes);
+        }
+    }
+    return 0;
+}
+
+void ifeLoad(ife_interface* iface, const char* filename, const char* texturedir) {
+    char message[512];
+    int code = ifeTryLoad(iface, filename, texturedir, message, sizeof message);
+    if (code == 0) return;
+    // A file the show cannot read ends it at once, like any other unreadable data file.
+    LogLine(message);
+    std::fprintf(stderr, "%s\n", message);
+    std::fflush(stderr);
+    std::exit(code);
+}
+
+void ifeFree(ife_interface* iface) {
+    if (!iface) return;
+    for (int32_t i = 0; iface->layers && i < iface->layercount; ++i)
+        if (iface->layers[i].keys) SYS_MemFree(&iface->layers[i].keys);
+    if (iface->layers) SYS_MemFree(&iface->layers);
+    *iface = ife_interface{};
+}

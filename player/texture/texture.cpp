@@ -1,0 +1,132 @@
+// The texture cache: 1001 nodes in static data, a linear search by exact file name and filter
+// type, loading through IM and upload into a new GL texture. Nodes are taken until the next
+// texReset; their GL textures are never deleted during a run.
+#include "texture/texture.h"
+
+#include "core/gl.h"
+#include "core/im.h"
+#include "core/log.h"
+#include "IM/IM.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+txNode texNodes[TEX_NODES];
+int32_t texFramebuffer = 0;
+int32_t texGlow = 0;
+
+namespace {
+
+// A name as a node keeps it: at most 255 characters.
+std::string_view nodeName(const char* name) {
+    std::string_view s = name ? name : "";
+    return s.size() > 255 ? s.substr(0, 255) : s;
+}
+
+void setName(txNode* node, std::string_view name) {
+    std::memcpy(node->name, name.data(), name.size());
+    node->name[name.size()] = '\0';
+}
+
+void freeNode(txNode* node) {
+    setName(node, "empty");
+    node->glref = 0;
+    node->uploaded = 0;
+    node->free = 1;
+    node->filter = 3;
+}
+
+// The DXT modes the driver offers, so that IM keeps DDS and DDZ blocks compressed exactly then.
+void passDxtFlags() {
+    if (!txOptions) return; // IM not bound: IMLoad gives no images either
+    txOptions(TX_OPT_DDS_DXT1, glDXT1);
+    txOptions(TX_OPT_DDS_DXT3, glDXT3);
+    txOptions(TX_OPT_DDS_DXT5, glDXT5);
+}
+
+} // namespace
+
+void texReset() {
+    for (txNode& node : texNodes) freeNode(&node);
+}
+
+int32_t texRequest(const char* name, int32_t filter) {
+    std::string_view wanted = nodeName(name);
+    passDxtFlags();
+
+    // Every node is compared, so with duplicates the highest-numbered match wins.
+    int32_t hit = 0;
+    bool found = false;
+    for (const txNode& node : texNodes) {
+        if (!node.free && node.uploaded && node.filter == filter && wanted == node.name) {
+            hit = node.glref;
+            found = true;
+        }
+    }
+    if (found) return hit;
+
+    txNode* node = nullptr;
+    for (txNode& n : texNodes) {
+        if (n.free) {
+            node = &n;
+            break;
+        }
+    }
+    std::string shown(wanted);
+    if (!node) {
+        LogLine("Error occoured ! Texture cache full. ( " + shown + " )");
+        return 0;
+    }
+    setName(node, wanted);
+    node->free = 0;
+    node->filter = filter;
+
+    txBitmap* image = IMLoad(shown.c_str());
+    if (!image) {
+        // Nothing to upload: the node goes back to the free ones and the caller gets no texture.
+        LogLine("Error occoured ! Texture Loader Error. ( " + shown + " )");
+        freeNode(node);
+        return 0;
+    }
+
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    node->glref = static_cast<int32_t>(tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    node->bpp = image->bpp;
+    switch (filter) {
+    case 0:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        texUpload(image, true);
+        break;
+    case 1:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        texUpload(image, true);
+        break;
+    case 2:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        texUpload(image, false);
+        break;
+    case 3:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        texUpload(image, false);
+        break;
+    default:
+        break; // an unknown filter type keeps a texture name without image data
+    }
+    node->uploaded = 1;
+    if (txFree) txFree(&image);
+    return node->glref;
+}
+
+int32_t texBits(int32_t handle) {
+    int32_t bits = 0;
+    for (const txNode& node : texNodes)
+        if (!node.free && node.uploaded && node.glref == handle) bits = node.bpp;
+    return bits;
+}
