@@ -1,2 +1,4 @@
 // glider: the show player.
-int main() { return 0; }
+#include "core/player.h"
+
+int main(int argc, char** argv) { return PlayerMain(argc, argv); }

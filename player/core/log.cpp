@@ -33,7 +33,13 @@ void LogLine(std::string_view s) {
     LogText(line);
 }
 
+std::mutex& BaseCallLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void LogText(std::string_view s) {
     if (!SYS_DbgLog) return;
+    std::lock_guard<std::mutex> guard(BaseCallLock());
     SYS_DbgLog(ToCString(s));
 }

@@ -2,6 +2,7 @@
 // conversion of a short string (at most 255 characters) into a zero-terminated text.
 #pragma once
 
+#include <mutex>
 #include <string_view>
 
 enum { kShortStringLength = 255 };
@@ -16,3 +17,7 @@ const char* ToCString(std::string_view s);
 void LogLine(std::string_view s);
 // Logs `s` without a line feed (one log line built from several pieces).
 void LogText(std::string_view s);
+
+// Base's tracked memory has no lock of its own. The capture writer calls IM (and so Base's
+// allocator) on its own thread; it holds this lock meanwhile, and LogLine and LogText take it too.
+std::mutex& BaseCallLock();

@@ -1,0 +1,52 @@
+// The frame loop: per frame the show time from the clock, the fixed-function reset, the projects,
+// the frame-rate caption, the swap interval, the debug seek keys and the presentation; the loop
+// ends at the end time (124000 ms), or when the presentation reports the quit flag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/clock.h"
+
+constexpr uint32_t kShowEndTime = 124000;
+
+struct FrameLoop {
+    ShowClock clock{};
+    uint32_t startTime = 0; // clock value of show time 0
+    uint32_t showTime = 0;
+    uint32_t fpsTime = 0;   // show time of the last frame-rate update
+    uint32_t frameCount = 0;
+    std::string fpsText = "0";
+    bool debugKeys = false; // "-debug" was the first argument
+    uint32_t endTime = kShowEndTime;
+    uint64_t frameLimit = 0; // 0 = none; capture stops after this many frames
+    uint64_t framesDone = 0;
+    // The music seek (SetMusicPosition); nothing when empty.
+    void (*seekMusic)(uint32_t bytes) = nullptr;
+    // Called after the projects are drawn and before presentation (capture reads the picture).
+    void (*afterRender)(void* user, uint32_t showTime) = nullptr;
+    void* user = nullptr;
+    // The presentation (PresentFrame); returns the quit flag.
+    bool (*present)() = nullptr;
+    // The key flags the seeks read (keyFlags of the window).
+    const uint8_t* keys = nullptr;
+};
+
+// Start: startTime := clock - initialShowTime (0 for play, the span start for capture),
+// fpsText := "0", showTime := initialShowTime.
+void FrameLoopStart(FrameLoop& loop, uint32_t initialShowTime = 0);
+// Runs frames until the quit flag, the end time or the frame limit.
+void FrameLoopRun(FrameLoop& loop);
+// One frame (steps 1 to 8); returns the quit flag of the presentation.
+bool FrameLoopFrame(FrameLoop& loop);
+
+// Frame step 4: counts the frame and, 200 ms or more after the last update, recomputes fpsText.
+void FrameUpdateFps(FrameLoop& loop);
+// The caption "FPS : [" + fpsText + "]".
+std::string FrameCaption(const FrameLoop& loop);
+// Frame step 7: the seeks of the set key flags (right, left, Home, Page Down, Page Up), when
+// debugKeys is on.
+void FrameApplySeeks(FrameLoop& loop);
+// The music's byte offset of a show time: ms x 44.1 x 4, rounded to the nearest integer (halves
+// to even), as an unsigned 32-bit value.
+uint32_t MusicBytesOf(uint64_t ms);

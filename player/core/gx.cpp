@@ -1,0 +1,40 @@
+// The GX binding unit: loads the window module, binds its names and starts it.
+#include "core/gx.h"
+
+#include "core/base.h"
+#include "core/registry.h"
+
+#define X(ret, name, params) ret(*name) params = nullptr;
+GX_FUNCTIONS(X)
+#undef X
+
+void* gxLib = nullptr;
+
+namespace {
+
+void initGX() {
+    gxLib = SYS_DlOpen("GX");
+    if (!gxLib) FatalError("GX not loaded, please reinstall this software.");
+#define X(ret, name, params) name = reinterpret_cast<ret(*) params>(SYS_DlGetProc(gxLib, #name));
+    GX_FUNCTIONS(X)
+#undef X
+    // A module without gxInit cannot be started: the same path as a failed start.
+    if (!gxInit || gxInit() != 0) {
+        SYS_DbgPrintf("GX initialization error.\n");
+        RunExitProcs(0);
+    }
+}
+
+void doneGX() {
+    if (!gxLib) return;
+    if (gxDone) gxDone();
+    SYS_DlClose(gxLib);
+    gxLib = nullptr;
+}
+
+} // namespace
+
+void GXRegisterUnit() {
+    RegisterInitProc("Window manager ...", 1, initGX);
+    RegisterExitProc("Uninit window manager ...", 1, doneGX);
+}

@@ -1,0 +1,16 @@
+// The GX binding unit (init slot 1, "Window manager ..."): the window module through Base's module
+// loader, its names into variables of the same names, and gxInit. The player opens its own window
+// (core/window.h); of GX only gxInit and gxDone are called.
+#pragma once
+
+#include "GX/GX.h"
+
+#define X(ret, name, params) extern ret(*name) params;
+GX_FUNCTIONS(X)
+#undef X
+
+// Module handle of GX (empty until bound).
+extern void* gxLib;
+
+// Registers the unit in init and exit slot 1.
+void GXRegisterUnit();

@@ -1,0 +1,137 @@
+// The player's main program.
+#include "core/player.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/base.h"
+#include "core/capture.h"
+#include "core/frame_loop.h"
+#include "core/gl.h"
+#include "core/gx.h"
+#include "core/im.h"
+#include "core/log.h"
+#include "core/options.h"
+#include "core/registry.h"
+#include "core/show_steps.h"
+#include "core/sound.h"
+#include "core/window.h"
+#include "glider/ospath.h"
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Capture runs without any display: SDL's offscreen driver unless the caller chose one.
+void headlessVideo() {
+    const char* x = getenv("DISPLAY");
+    const char* w = getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!w || !*w)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+// Start-up steps 2 to 10: window, extensions, resources, a black frame, IM's byte order, textures
+// and projects. Returns false when the window cannot be opened.
+bool openAndLoad() {
+    if (!OpenWindow()) {
+        const char* why = SDL_GetError();
+        fprintf(stderr, "glider: cannot open the show window with an OpenGL context (%s)\n",
+                why && *why ? why : "no reason given");
+        LogLine("[init] cannot open the show window.");
+        return false;
+    }
+    GLExtensionsInit();
+    ShowSetupResources(displayRequest.width, displayRequest.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PresentFrame();
+    if (txOptions) txOptions(TX_OPT_BYTEORDER, 1);
+    ShowLoadProjects();
+    return true;
+}
+
+void seekMusic(uint32_t bytes) { SetMusicPosition(bytes); }
+
+} // namespace
+
+int PlayerMain(int argc, char** argv) {
+    PlayerOptions options;
+    std::string error;
+    if (!ParsePlayerOptions(argc, argv, &options, &error)) {
+        fprintf(stderr, "glider: %s\n\n%s", error.c_str(), PlayerUsage().c_str());
+        return kExitUsage;
+    }
+    if (options.help) {
+        fputs(PlayerUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.capture) headlessVideo();
+
+    // Base binding first; Base sees the program path as the system writes it, so its system
+    // directory is the program folder, then only the words that are not the player's own.
+    const std::string exe = glider::executablePath();
+    std::vector<std::string> words{glider::toSystemPath(exe)};
+    words.insert(words.end(), options.baseWords.begin(), options.baseWords.end());
+    BindBase(folderOf(exe) + "/Modules/Base-w32.so", words);
+    // The units in their fixed order: OpenGL, GLU, GX, IM.
+    GLRegisterUnits();
+    GXRegisterUnit();
+    IMRegisterUnit();
+
+    displayRequest.fullScreen = !options.window && !options.capture;
+    displayRequest.hidden = options.capture;
+    displayRequest.width = options.width;
+    displayRequest.height = options.height;
+    RunInitProcs();
+
+    if (options.capture && !txSave) {
+        fprintf(stderr, "glider: capture needs the image module (Modules/IM-w32.so) to write PNG "
+                        "frames, and it is not loaded\n");
+        return kExitCaptureUnavailable;
+    }
+    if (!openAndLoad()) {
+        CloseWindow();
+        return kExitNoWindow;
+    }
+
+    if (options.capture) {
+        CaptureSettings settings;
+        settings.dir = options.captureDir;
+        settings.fps = options.fps;
+        settings.from = options.from;
+        settings.to = options.to;
+        settings.video = options.video;
+        settings.music = "data/music.ogg";
+        const int code = RunCapture(settings);
+        CloseWindow();
+        return code;
+    }
+
+    // Without sound output the show still plays, in silence.
+    const int sound = SoundInit(0, WindowHandle());
+    if (sound != kSoundOk) {
+        const char* why = sound == kSoundWrongVersion ? "the audio layer is not version 1.5"
+                                                      : "no audio device can be opened";
+        fprintf(stderr, "glider: no music: %s; the show plays without it\n", why);
+        LogLine(std::string("[init] no music: ") + why);
+    } else {
+        PlaylistAddFile("data/music.ogg");
+        PlaylistPlay(0);
+    }
+
+    FrameLoop loop;
+    loop.clock = RealClock();
+    loop.debugKeys = options.debugKeys;
+    loop.seekMusic = seekMusic;
+    loop.present = PresentFrame;
+    loop.keys = keyFlags;
+    FrameLoopStart(loop);
+    FrameLoopRun(loop);
+
+    SoundDone();
+    CloseWindow();
+    return 0;
+}

@@ -1,0 +1,10 @@
+// The player's main program: the command line, the start-up steps in their order, the frame loop
+// or capture, and the end of the show.
+#pragma once
+
+// Runs the player; returns the process exit code (the failure paths of start-up end the process
+// themselves: 1 without Base, 0 after the exit procedures).
+int PlayerMain(int argc, char** argv);
+
+// Exit code when the window or its GL context cannot be opened (EX_UNAVAILABLE).
+constexpr int kExitNoWindow = 69;
