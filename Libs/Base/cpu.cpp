@@ -131,7 +131,7 @@ float measureSpeed(void) {
     return speed * 0.2f;
 }
 
-// The processor's brand string (CPUID 0x80000002 to 0x80000004) without its leading spaces.
+// The processor's brand string (CPUID 0x80000002 to 0x80000004) without surrounding spaces.
 void brandString(char out[49]) {
     uint32_t regs[12];
     for (uint32_t i = 0; i < 3; i++) probe->cpuid(0x80000002u + i, regs + 4 * i);
@@ -139,7 +139,10 @@ void brandString(char out[49]) {
     out[48] = '\0';
     const char* p = out;
     while (*p == ' ') p++;
-    memmove(out, p, strlen(p) + 1);
+    size_t len = strlen(p);
+    while (len > 0 && p[len - 1] == ' ') len--;
+    memmove(out, p, len);
+    out[len] = '\0';
 }
 
 void logUnknown(const char* vendorText, const cpu_signature_t& sig) {
