@@ -1,0 +1,136 @@
+// Reading and checking project files: the whole file into memory, then one pass of the byte cursor
+// that checks every count against the bytes that remain before it takes anything. Shared by the
+// project loader and the file printer; nothing here logs or touches OpenGL.
+#include "timeline/kap.h"
+
+#include <glider/bytes.h>
+#include <glider/checked.h>
+#include <glider/ospath.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void copyShortString(char (&dst)[KAP_SHORTSTRING], const std::string& s) {
+    size_t n = s.size() < KAP_SHORTSTRING - 1 ? s.size() : KAP_SHORTSTRING - 1;
+    std::memcpy(dst, s.data(), n);
+    dst[n] = '\0';
+}
+
+// Fails the parse: names the part that ran short and where.
+int shortData(std::string* why, const char* what, size_t offset, size_t need, size_t left) {
+    *why = std::string("the file ends inside ") + what + " (at offset " + std::to_string(offset) +
+           ": " + std::to_string(need) + " bytes needed, " + std::to_string(left) + " left)";
+    return KAP_IO_READ_PAST_END;
+}
+
+// A count from the header: not negative, and its records must fit in what is left.
+int checkCount(std::string* why, const char* what, int32_t count, size_t recordSize,
+               const glider::ByteReader& r) {
+    if (count < 0) {
+        *why = std::string("negative ") + what + " count " + std::to_string(count);
+        return KAP_IO_READ_PAST_END;
+    }
+    size_t need = 0;
+    if (!glider::mulSize(count, recordSize, &need) || need > r.remaining()) {
+        *why = std::string("the ") + what + " count " + std::to_string(count) + " needs " +
+               std::to_string(static_cast<unsigned long long>(count) * recordSize) +
+               " bytes at offset " + std::to_string(r.offset()) + ", but only " +
+               std::to_string(r.remaining()) + " are left";
+        return KAP_IO_READ_PAST_END;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string FileNamePart(std::string_view path) {
+    size_t cut = path.find_last_of("\\/");
+    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+int KapReadFile(std::string_view systemPath, std::vector<uint8_t>* bytes, std::string* why) {
+    std::string osPath = glider::toOsPath(systemPath);
+    FILE* f = std::fopen(osPath.c_str(), "rb");
+    if (!f) {
+        int e = errno;
+        *why = std::string("cannot open the file (") + std::strerror(e) + ")";
+        return (e == EACCES || e == EPERM) ? KAP_IO_ACCESS_DENIED : KAP_IO_NOT_FOUND;
+    }
+    bytes->clear();
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+    bool failed = std::ferror(f) != 0;
+    int e = errno;
+    std::fclose(f);
+    if (failed) {
+        // A folder opens but cannot be read; so does a file on a failing device.
+        *why = std::string("cannot read the file (") + std::strerror(e) + ")";
+        return KAP_IO_READ_PAST_END;
+    }
+    return 0;
+}
+
+int KapParse(const uint8_t* data, size_t size, KapFile* out, std::string* why) {
+    glider::ByteReader r(data, size);
+    *out = KapFile{};
+    if (size < KAP_HEADER_SIZE) return shortData(why, "the header", 0, KAP_HEADER_SIZE, size);
+
+    int32_t scenecount = 0, interfacecount = 0, operatorcount = 0;
+    r.readShortString(&out->name);
+    r.readI32LE(&out->starttime);
+    r.readI32LE(&out->endtime);
+    r.readI32LE(&out->reserved1);
+    r.readI32LE(&out->reserved2);
+    r.readI32LE(&scenecount);
+    r.readI32LE(&interfacecount);
+    r.readI32LE(&operatorcount);
+
+    // Each list is checked against the bytes that remain before it is read or allocated.
+    if (int e = checkCount(why, "scene", scenecount, KAP_PATH_SIZE, r)) return e;
+    out->scenePaths.resize(static_cast<size_t>(scenecount));
+    for (std::string& p : out->scenePaths) r.readShortString(&p);
+
+    if (int e = checkCount(why, "interface", interfacecount, KAP_PATH_SIZE, r)) return e;
+    out->interfacePaths.resize(static_cast<size_t>(interfacecount));
+    for (std::string& p : out->interfacePaths) r.readShortString(&p);
+
+    if (int e = checkCount(why, "operator", operatorcount, KAP_OPERATOR_SIZE, r)) return e;
+    out->operators.resize(static_cast<size_t>(operatorcount));
+    for (KAP_Operator& op : out->operators) {
+        std::string opname;
+        uint32_t meaningless;
+        op = KAP_Operator{};
+        r.readI32LE(&op.optype);
+        r.readI32LE(&op.target);
+        r.readBytes(op.params, sizeof op.params);
+        r.readU32LE(&meaningless); // the key pointer of the authoring program
+        r.readI32LE(&op.keycount);
+        r.readShortString(&opname);
+        copyShortString(op.opname, opname);
+    }
+
+    out->keys.resize(out->operators.size());
+    for (size_t i = 0; i < out->operators.size(); ++i) {
+        const KAP_Operator& op = out->operators[i];
+        std::string what = "operator " + std::to_string(i) + " key";
+        if (int e = checkCount(why, what.c_str(), op.keycount, KAP_KEY_SIZE, r)) return e;
+        std::vector<KAP_Key>& keys = out->keys[i];
+        keys.resize(static_cast<size_t>(op.keycount));
+        for (KAP_Key& k : keys) {
+            k = KAP_Key{};
+            r.readI32LE(&k.keystart);
+            r.readI32LE(&k.keyend);
+            r.readU8(&k.curve);
+            r.readBytes(k.padding, sizeof k.padding);
+            r.readI32LE(&k.value1);
+            r.readI32LE(&k.value2);
+            r.readI32LE(&k.value3);
+        }
+    }
+    // Bytes after the last key are ignored, as they always were.
+    return 0;
+}

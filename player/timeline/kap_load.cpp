@@ -1,0 +1,104 @@
+// The project loader: reads and checks a whole project file, loads the interfaces it lists (below
+// data\, textures from "textures", a loading tick before each) and copies its operators and keys
+// into tracked memory. A file that cannot be read, or whose counts the data cannot hold, ends the
+// process with the I/O error number as the exit code.
+#include "timeline/kap.h"
+
+#include "core/base.h"
+#include "core/log.h"
+#include "interface/ife.h"
+
+#include <glider/checked.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Ends the process the way a run-time I/O error does: the report on the console (and in the log),
+// the error number as the exit code.
+[[noreturn]] void ioFailure(const char* fileName, int code, const std::string& why) {
+    std::string text = std::string("Runtime error ") + std::to_string(code) + ": project file " +
+                       fileName + ": " + why;
+    LogLine("[kap] load: " + text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    std::exit(code);
+}
+
+// A zeroed block of tracked memory for `count` records of `size` bytes; nullptr for none.
+void* trackedArray(const char* fileName, size_t count, size_t size, const char* description) {
+    if (count == 0) return nullptr;
+    size_t bytes = 0;
+    if (!glider::mulSize(count, size, &bytes) || !glider::fitsInt(bytes))
+        ioFailure(fileName, KAP_IO_READ_PAST_END, std::string("too large: ") + description);
+    void* p = SYS_MemGet(static_cast<int>(bytes), description);
+    if (!p) {
+        std::string text = std::string("project file ") + fileName + ": out of memory for " + description;
+        LogLine("[kap] load: " + text);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::exit(1);
+    }
+    std::memset(p, 0, bytes);
+    return p;
+}
+
+void copyName(char (&dst)[KAP_SHORTSTRING], const std::string& s) {
+    size_t n = s.size() < KAP_SHORTSTRING - 1 ? s.size() : KAP_SHORTSTRING - 1;
+    std::memcpy(dst, s.data(), n);
+    dst[n] = '\0';
+}
+
+} // namespace
+
+bool LoadProject(KAP_Project* project, const char* fileName) {
+    std::memset(project, 0, sizeof *project);
+
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (int code = KapReadFile(fileName, &bytes, &why)) ioFailure(fileName, code, why);
+    KapFile file;
+    if (int code = KapParse(bytes.data(), bytes.size(), &file, &why)) ioFailure(fileName, code, why);
+
+    // Scenes come with the scene engine. Until then a project that names any is not loaded at all
+    // (an empty project has an empty window and is never rendered); the rest of the show plays.
+    if (!file.scenePaths.empty()) {
+        std::string text = std::string("project file ") + fileName + " names " +
+                           std::to_string(file.scenePaths.size()) +
+                           " scene file(s) (first: " + file.scenePaths[0] +
+                           "); this player cannot load scenes yet: project not loaded";
+        LogLine("[kap] load: " + text);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return false;
+    }
+
+    copyName(project->name, file.name);
+    project->starttime = file.starttime;
+    project->endtime = file.endtime;
+    project->reserved1 = file.reserved1;
+    project->reserved2 = file.reserved2;
+
+    project->interfaces = static_cast<ife_interface*>(trackedArray(
+        fileName, file.interfacePaths.size(), sizeof(ife_interface), "kap: interfaces"));
+    project->interfacecount = static_cast<int32_t>(file.interfacePaths.size());
+    for (size_t i = 0; i < file.interfacePaths.size(); ++i) {
+        ifeLoadingTick();
+        std::string path = "data\\" + FileNamePart(file.interfacePaths[i]);
+        ifeLoad(&project->interfaces[i], path.c_str(), "textures");
+    }
+
+    project->operators = static_cast<KAP_Operator*>(trackedArray(
+        fileName, file.operators.size(), sizeof(KAP_Operator), "kap: kap_operator_array"));
+    project->operatorcount = static_cast<int32_t>(file.operators.size());
+    for (size_t i = 0; i < file.operators.size(); ++i) {
+        KAP_Operator& op = project->operators[i];
+        op = file.operators[i];
+        const std::vector<KAP_Key>& keys = file.keys[i];
+        op.keys = static_cast<KAP_Key*>(
+            trackedArray(fileName, keys.size(), sizeof(KAP_Key), "kap: kap_key_array"));
+        if (!keys.empty()) std::memcpy(op.keys, keys.data(), keys.size() * sizeof(KAP_Key));
+        op.keycount = static_cast<int32_t>(keys.size());
+    }
+    return true;
+}

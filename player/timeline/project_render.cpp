@@ -1,0 +1,70 @@
+// Evaluation of a project at a project time: every operator in file order, every key of it in file
+// order; each active key gives a value through its envelope and runs the operator once with it.
+#include "timeline/operators.h"
+#include "timeline/timeline.h"
+
+#include "core/log.h"
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+// Operator types that act on scenes, which this player cannot load yet.
+bool isSceneType(int32_t type) {
+    return type == OP_OBJECT_ROTATION || type == OP_CAMERA_FOV || type == OP_SCENE ||
+           (type >= OP_EMITTER_FLICKER && type <= OP_EMITTER_SWITCH);
+}
+
+void runOperator(const KAP_Project& project, const KAP_Operator& op, float v) {
+    switch (op.optype) {
+    case OP_VIEWPORT: OpViewport(op, v); break;
+    case OP_CLEAR: OpClear(op, v); break;
+    case OP_INTERFACE: OpInterface(project, op, v); break;
+    case OP_NOISE: NoiseOverlay(v); break;
+    case OP_BUFFER_OVERLAY: OpBufferOverlay(op, v); break;
+    case OP_SHADER_A:
+    case OP_SHADER_B: OpShaderPass(op, v); break;
+    case OP_BLUR: OpBlur(op, v); break;
+    case OP_GRAB: OpGrab(op, v); break;
+    default:
+        if (isSceneType(op.optype))
+            TimelineWarnOnce(op.optype * 4, "[kap] operator type " + std::to_string(op.optype) +
+                                                " needs scenes, which this player cannot load "
+                                                "yet: skipped");
+        break; // any other type does nothing
+    }
+}
+
+} // namespace
+
+void TimelineWarnOnce(int key, const std::string& text) {
+    static std::set<int> warned;
+    if (warned.insert(key).second) LogLine(text);
+}
+
+bool TimelineBufferIndexOk(const KAP_Operator& op, int index) {
+    if (index >= 0 && index < TIMELINE_BUFFERS) return true;
+    TimelineWarnOnce(op.optype * 4 + 1, "[kap] operator type " + std::to_string(op.optype) +
+                                            " names buffer " + std::to_string(index) +
+                                            " (there are 8): skipped");
+    return false;
+}
+
+void ProjectRender(const KAP_Project* project, float t) {
+    if (!project || !project->operators) return;
+    // Keys are active in whole project-time units: 500.6 still lies in a key that ends at 500.
+    const double unit = std::trunc(static_cast<double>(t));
+    for (int32_t o = 0; o < project->operatorcount; ++o) {
+        const KAP_Operator& op = project->operators[o];
+        if (!op.keys) continue;
+        for (int32_t k = 0; k < op.keycount; ++k) {
+            const KAP_Key& key = op.keys[k];
+            if (!(key.keystart <= unit && unit <= key.keyend)) continue;
+            float v = Envelope(key.curve, static_cast<float>(key.keystart),
+                               static_cast<float>(key.keyend), static_cast<float>(key.value1),
+                               static_cast<float>(key.value2), static_cast<float>(key.value3), t);
+            runOperator(*project, op, v);
+        }
+    }
+}

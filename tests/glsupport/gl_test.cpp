@@ -1,0 +1,132 @@
+// GL test support: Base, the player's GL binding, a hidden SDL window with a compatibility context
+// and pixel read-back.
+#include "gl_test.h"
+
+#include "core/base.h"
+#include "core/gl.h"
+#include "core/registry.h"
+#include "core/window.h"
+
+#include <SDL.h>
+
+#include <ostream>
+
+namespace {
+
+BaseApi base;
+bool baseBound = false;
+bool glBound = false;
+int pictureWidth = 0, pictureHeight = 0;
+
+bool startBase(std::string* why) {
+    if (baseBound) return true;
+    if (!baseStart(&base, {"-v"}, why)) return false;
+    // The player calls Base through variables named like Base's functions: fill them from the
+    // started module, as the player's own binding would.
+#define X(ret, name, params) ::name = base.name;
+    BASE_LISTED_FUNCTIONS(X)
+    BASE_UNLISTED_FUNCTIONS(X)
+#undef X
+    baseLib = base.lib;
+    baseBound = true;
+    return true;
+}
+
+bool bindGL(std::string* why) {
+    if (glBound) return true;
+    GLRegisterUnits();
+    for (int slot : {2, 3}) {
+        const SYS_TExitListEntry* e = RegistryInitEntry(slot);
+        if (!e || !e->active || !e->proc) {
+            *why = "the GL units did not register init slot " + std::to_string(slot);
+            return false;
+        }
+        e->proc();
+    }
+    if (!glClear || !glReadPixels || !gluOrtho2D) {
+        *why = "OpenGL or GLU could not be bound (OpenGL32.dll / glu32.dll through Base)";
+        return false;
+    }
+    glBound = true;
+    return true;
+}
+
+bool openContext(int width, int height, std::string* why) {
+    if (WindowHandle()) {
+        if (width == pictureWidth && height == pictureHeight) return true;
+        CloseWindow();
+    }
+    displayRequest.fullScreen = false;
+    displayRequest.hidden = true;
+    displayRequest.width = static_cast<uint16_t>(width);
+    displayRequest.height = static_cast<uint16_t>(height);
+    if (!OpenWindow()) {
+        *why = std::string("OpenWindow failed (window, context or render framebuffer): ") + SDL_GetError();
+        CloseWindow();
+        return false;
+    }
+    pictureWidth = width;
+    pictureHeight = height;
+    GLExtensionsInit();
+    return true;
+}
+
+} // namespace
+
+bool glTestStart(int width, int height, std::string* why) {
+    return startBase(why) && bindGL(why) && openContext(width, height, why);
+}
+
+BaseApi& glTestBase() { return base; }
+int glTestWidth() { return pictureWidth; }
+int glTestHeight() { return pictureHeight; }
+
+std::vector<GLTestPixel> glTestPixels(int x, int y, int w, int h) {
+    std::vector<GLTestPixel> pixels(static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0));
+    if (pixels.empty()) return pixels;
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, RenderFramebuffer());
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+GLTestPixel glTestPixel(int x, int y) { return glTestPixels(x, y, 1, 1)[0]; }
+
+bool glTestNear(GLTestPixel p, int r, int g, int b, int tolerance) {
+    auto near = [tolerance](int a, int e) { return a - e <= tolerance && e - a <= tolerance; };
+    return near(p.r, r) && near(p.g, g) && near(p.b, b);
+}
+
+unsigned glTestErrors() {
+    unsigned first = 0;
+    for (int i = 0; i < 32; ++i) {
+        GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        if (!first) first = e;
+    }
+    return first;
+}
+
+void GLTest::SetUp() {
+    std::string why;
+    ASSERT_TRUE(glTestStart(width(), height(), &why)) << why;
+    glViewport(0, 0, width(), height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    for (GLenum m : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(m);
+        glLoadIdentity();
+    }
+    glColor4f(1, 1, 1, 1);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glTestErrors();
+}
+
+std::ostream& operator<<(std::ostream& os, const GLTestPixel& p) {
+    return os << "(" << int(p.r) << ", " << int(p.g) << ", " << int(p.b) << ", " << int(p.a) << ")";
+}

@@ -1,0 +1,323 @@
+// Operators read back from the render-size picture (800 x 600, authored 1024 x 768): clears and
+// masks, viewports, additive noise, buffer overlays and their blend modes, grabs into buffers,
+// shader passes without programs, file order and several active keys of one operator, and
+// indices outside their lists.
+#include "timeline/timeline.h"
+
+#include "core/gl.h"
+#include "core/random.h"
+#include "gl_test.h"
+#include "test_project.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Operators : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (HasFatalFailure()) return;
+        static bool setUp = false;
+        if (!setUp) {
+            RandomReset();
+            TimelineSetup(width(), height());
+            setUp = true;
+        }
+        glTestErrors();
+    }
+
+    static void fill(int r, int g, int b) {
+        glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Renders a project of the given operators at project time t.
+    static void render(const std::vector<KapOperatorSpec>& ops, float t = 500) {
+        KapProjectSpec spec;
+        spec.operators = ops;
+        TestProject p(spec);
+        ProjectRender(&p.project, t);
+    }
+    // Puts a picture of one colour into buffer b (through the grab operator).
+    static void bufferOfColour(int b, int r, int g, int bl) {
+        fill(r, g, bl);
+        render({withValue(kapGrab(0, 0, 1024, 768, static_cast<uint8_t>(b)), 1000)});
+    }
+    static void textureSize(uint32_t texture, int* w, int* h) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, h);
+    }
+};
+
+TEST_F(Operators, SetupMadeTheResources) {
+    EXPECT_FLOAT_EQ(scaleX, 0.78125f);
+    EXPECT_FLOAT_EQ(scaleY, 0.78125f);
+    const int sizes[TIMELINE_BUFFERS] = {800, 800, 800, 800, 256, 256, 256, 256};
+    for (int b = 0; b < TIMELINE_BUFFERS; ++b) {
+        int w = 0, h = 0;
+        if (b == 5) continue; // the grab test redefines it
+        textureSize(bufferTextures[b], &w, &h);
+        EXPECT_EQ(w, sizes[b]) << "buffer " << b;
+        EXPECT_EQ(h, b < 4 ? 600 : 256) << "buffer " << b;
+    }
+    for (int q = 0; q < TIMELINE_NOISE_TEXTURES; ++q) EXPECT_NE(noiseTextures[q], 0u);
+    EXPECT_EQ(programA, 0u);
+    EXPECT_EQ(programB, 0u);
+    EXPECT_EQ(glTestErrors(), 0u);
+}
+
+TEST_F(Operators, SetupTablesAndNoiseFollowTheOneGenerator) {
+    RandomReset();
+    TimelineSetup(width(), height());
+    RandomReset();
+    for (int i = 0; i < TIMELINE_POINTS; ++i) {
+        ASSERT_EQ(pointX[i], RandomInt(5000) - 3000) << i;
+        ASSERT_EQ(pointY[i], RandomInt(5000) - 3000) << i;
+        ASSERT_EQ(pointZ[i], RandomInt(5000) - 3000) << i;
+        ASSERT_EQ(pointBright[i], RandomInt(1000) / 2000.0f + 0.5f) << i;
+    }
+    std::vector<uint8_t> expected(256 * 256), actual(256 * 256);
+    for (int q = 0; q < 2; ++q) {
+        for (uint8_t& b : expected) b = static_cast<uint8_t>(RandomInt(256));
+        glBindTexture(GL_TEXTURE_2D, noiseTextures[q]);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, actual.data());
+        EXPECT_EQ(actual, expected) << "noise texture " << q;
+    }
+}
+
+struct ClearCase {
+    const char* what;
+    uint8_t r, g, b;
+    bool color, depth, stencil;
+    float v;
+    int er, eg, eb; // expected colour (the picture was (10, 20, 30))
+};
+
+TEST_F(Operators, ClearColoursAndMasks) {
+    const ClearCase cases[] = {
+        {"colour at full strength", 255, 128, 0, true, false, false, 1000, 255, 128, 0},
+        {"colour at half strength", 255, 128, 0, true, false, false, 500, 128, 64, 0},
+        {"strength 0 is black", 255, 255, 255, true, false, false, 0, 0, 0, 0},
+        {"depth only keeps the colour", 255, 255, 255, false, true, false, 1000, 10, 20, 30},
+        {"stencil only keeps the colour", 255, 255, 255, false, false, true, 1000, 10, 20, 30},
+        {"everything", 0, 0, 255, true, true, true, 1000, 0, 0, 255},
+    };
+    for (const ClearCase& c : cases) {
+        fill(10, 20, 30);
+        glClearDepth(0.5);
+        glClearStencil(7);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        render({withValue(kapClear(c.r, c.g, c.b, c.color, c.depth, false, c.stencil),
+                          static_cast<int>(c.v))});
+        GLTestPixel p = glTestPixel(400, 300);
+        EXPECT_TRUE(glTestNear(p, c.er, c.eg, c.eb, 1)) << c.what << ": " << p;
+        float depth = 0;
+        glReadPixels(400, 300, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        EXPECT_NEAR(depth, c.depth ? 1.0f : 0.5f, 1e-3) << c.what;
+        uint8_t stencil = 99;
+        glReadPixels(400, 300, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+        EXPECT_EQ(stencil, c.stencil ? 0 : 7) << c.what;
+        EXPECT_EQ(glTestErrors(), 0u) << c.what;
+    }
+}
+
+TEST_F(Operators, ViewportScalesTheAuthoredSize) {
+    const struct {
+        int x, y, w, h, v;
+        GLint expected[4];
+    } cases[] = {
+        {0, 0, 1024, 768, 1000, {0, 0, 800, 600}},
+        {0, 0, 1024, 768, 500, {0, 0, 400, 300}},
+        {100, 50, 512, 384, 1000, {100, 50, 400, 300}}, // x and y are not scaled
+        {0, 0, 16, 48, 1000, {0, 0, 12, 38}},           // 12.5 and 37.5: halves go to even
+        {0, 0, 1024, 768, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        render({withValue(kapViewport(c.x, c.y, c.w, c.h), c.v)});
+        GLint vp[4] = {-1, -1, -1, -1};
+        glGetIntegerv(GL_VIEWPORT, vp);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(vp[i], c.expected[i]) << c.w << "x" << c.h << " v " << c.v;
+    }
+    glViewport(0, 0, width(), height());
+}
+
+TEST_F(Operators, ViewportLimitsWhatTheNextOperatorDraws) {
+    bufferOfColour(1, 255, 255, 255);
+    fill(0, 0, 0);
+    render({withValue(kapViewport(0, 0, 512, 384), 1000),
+            withValue(kapBufferOverlay(255, 255, 255, 1, 0), 1000)});
+    EXPECT_TRUE(glTestNear(glTestPixel(10, 10), 255, 255, 255)) << glTestPixel(10, 10);
+    EXPECT_TRUE(glTestNear(glTestPixel(398, 298), 255, 255, 255)) << glTestPixel(398, 298);
+    EXPECT_TRUE(glTestNear(glTestPixel(401, 301), 0, 0, 0)) << glTestPixel(401, 301);
+    EXPECT_TRUE(glTestNear(glTestPixel(700, 500), 0, 0, 0)) << glTestPixel(700, 500);
+    glViewport(0, 0, width(), height());
+}
+
+TEST_F(Operators, NoiseIsAddedOverThePicture) {
+    fill(100, 100, 100);
+    render({withValue(kapNoise(), 0)});
+    EXPECT_TRUE(glTestNear(glTestPixel(123, 456), 100, 100, 100)) << "strength 0 adds nothing";
+
+    fill(100, 100, 100);
+    render({withValue(kapNoise(), 500)});
+    std::vector<GLTestPixel> px = glTestPixels(0, 0, 800, 600);
+    long sum = 0;
+    int lowest = 255, highest = 0;
+    for (const GLTestPixel& p : px) {
+        EXPECT_EQ(p.r, p.g);
+        EXPECT_EQ(p.g, p.b);
+        sum += p.r;
+        lowest = std::min<int>(lowest, p.r);
+        highest = std::max<int>(highest, p.r);
+    }
+    double mean = static_cast<double>(sum) / static_cast<double>(px.size());
+    EXPECT_GE(lowest, 99) << "additive: never darker than the picture";
+    EXPECT_GE(highest, 200);
+    EXPECT_NEAR(mean, 100 + 0.5 * 127.5, 12) << "half-strength noise averages half of 127.5 on top";
+    EXPECT_EQ(glTestErrors(), 0u);
+}
+
+struct OverlayCase {
+    const char* what;
+    uint8_t r, g, b, blend;
+    int v;
+    int er, eg, eb;
+};
+
+TEST_F(Operators, BufferOverlayBlendModes) {
+    // Buffer (200, 100, 50) over the picture (40, 80, 120).
+    const OverlayCase cases[] = {
+        {"no blending", 255, 255, 255, 0, 1000, 200, 100, 50},
+        {"no blending, tinted at half strength", 255, 0, 255, 0, 500, 100, 0, 25},
+        {"additive", 255, 255, 255, 1, 1000, 240, 180, 170},
+        // src * src + dst * (1 - src)
+        {"colour", 255, 255, 255, 2, 1000, 166, 88, 106},
+        {"other values leave blending as it was (off)", 255, 255, 255, 9, 1000, 200, 100, 50},
+    };
+    bufferOfColour(1, 200, 100, 50);
+    for (const OverlayCase& c : cases) {
+        fill(40, 80, 120);
+        glDisable(GL_BLEND);
+        render({withValue(kapBufferOverlay(c.r, c.g, c.b, 1, c.blend), c.v)});
+        GLTestPixel p = glTestPixel(400, 300);
+        EXPECT_TRUE(glTestNear(p, c.er, c.eg, c.eb)) << c.what << ": " << p;
+    }
+    // Blending left on by an earlier additive overlay stays on for blend value 9.
+    fill(40, 80, 120);
+    render({withValue(kapBufferOverlay(255, 255, 255, 1, 1), 0),
+            withValue(kapBufferOverlay(255, 255, 255, 1, 9), 1000)});
+    EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 240, 180, 170)) << glTestPixel(400, 300);
+    EXPECT_EQ(glTestErrors(), 0u);
+}
+
+TEST_F(Operators, OverlayDrawsTheBufferUpright) {
+    // A grab keeps the picture's orientation, and the overlay quad shows it the same way up.
+    fill(0, 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 300, 800, 300);
+    fill(255, 0, 0); // top half red
+    glDisable(GL_SCISSOR_TEST);
+    render({withValue(kapGrab(0, 0, 1024, 768, 2), 1000)});
+    fill(0, 0, 255);
+    render({withValue(kapBufferOverlay(255, 255, 255, 2, 0), 1000)});
+    EXPECT_TRUE(glTestNear(glTestPixel(400, 550), 255, 0, 0)) << glTestPixel(400, 550);
+    EXPECT_TRUE(glTestNear(glTestPixel(400, 50), 0, 0, 0)) << glTestPixel(400, 50);
+}
+
+TEST_F(Operators, GrabIntoBuffer5RedefinesItsSize) {
+    int w = 0, h = 0;
+    textureSize(bufferTextures[5], &w, &h);
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 256);
+    fill(0, 255, 0);
+    render({withValue(kapGrab(0, 0, 1024, 768, 5), 1000)});
+    textureSize(bufferTextures[5], &w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    render({withValue(kapGrab(10, 20, 1024, 768, 5), 500)});
+    textureSize(bufferTextures[5], &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    std::vector<uint8_t> rgb(400 * 300 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    EXPECT_EQ(rgb[0], 0);
+    EXPECT_EQ(rgb[1], 255);
+    EXPECT_EQ(rgb[rgb.size() - 2], 255);
+    EXPECT_EQ(glTestErrors(), 0u);
+}
+
+TEST_F(Operators, ShaderPassWithoutProgramDrawsTheBuffer) {
+    bufferOfColour(3, 30, 60, 90);
+    for (int type : {OP_SHADER_A, OP_SHADER_B}) {
+        fill(200, 200, 200);
+        glColor3f(0, 0, 0);
+        render({withValue(kapShaderPass(type, 3), 1000)});
+        EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 30, 60, 90)) << type << ": " << glTestPixel(400, 300);
+    }
+    EXPECT_EQ(glTestErrors(), 0u);
+}
+
+TEST_F(Operators, FileOrderAndSeveralActiveKeys) {
+    bufferOfColour(2, 255, 255, 255);
+    KapOperatorSpec overlay = kapBufferOverlay(255, 255, 255, 2, 1);
+    overlay.keys = {kapKey(0, 999, 250, 250, 250), kapKey(400, 600, 250, 250, 250),
+                    kapKey(600, 700, 1000, 1000, 1000) /* not active at 500 */};
+    // Black first, then the overlay twice at a quarter strength each: half white.
+    render({withValue(kapClear(0, 0, 0, true, false, false, false), 1000), overlay});
+    EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 128, 128, 128, 2)) << glTestPixel(400, 300);
+    // The same operators the other way round: the clear comes last and wins.
+    render({overlay, withValue(kapClear(0, 0, 0, true, false, false, false), 1000)});
+    EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 0, 0, 0)) << glTestPixel(400, 300);
+}
+
+TEST_F(Operators, KeysAreActiveInWholeUnits) {
+    KapOperatorSpec clear = kapClear(255, 255, 255, true, false, false, false);
+    clear.keys = {kapKey(0, 500, 1000, 1000, 1000)};
+    const struct {
+        float t;
+        bool active;
+    } cases[] = {{0, true}, {500, true}, {500.6f, true}, {501, false}, {-0.5f, true}, {-1, false}};
+    for (const auto& c : cases) {
+        fill(0, 0, 0);
+        render({clear}, c.t);
+        EXPECT_TRUE(glTestNear(glTestPixel(1, 1), c.active ? 255 : 0, c.active ? 255 : 0,
+                               c.active ? 255 : 0))
+            << "t " << c.t;
+    }
+}
+
+TEST_F(Operators, IndicesOutsideTheirListsDoNothing) {
+    bufferOfColour(1, 255, 255, 255);
+    KapOperatorSpec badInterface = kapInterface(3);
+    KapOperatorSpec negativeInterface = kapInterface(-1);
+    KapOperatorSpec scene = kapNoise();
+    scene.optype = OP_SCENE; // scenes cannot be loaded yet: skipped
+    KapOperatorSpec rotation = kapNoise();
+    rotation.optype = OP_OBJECT_ROTATION;
+    KapOperatorSpec unknown = kapNoise();
+    unknown.optype = 12345;
+    fill(40, 50, 60);
+    render({withValue(kapBufferOverlay(255, 255, 255, 8, 1), 1000),
+            withValue(kapBufferOverlay(255, 255, 255, 255, 1), 1000),
+            withValue(kapGrab(0, 0, 1024, 768, 9), 1000), withValue(kapShaderPass(OP_SHADER_A, 12), 1000),
+            withValue(badInterface, 1000), withValue(negativeInterface, 1000),
+            withValue(scene, 1000), withValue(rotation, 1000), withValue(unknown, 1000)});
+    EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 40, 50, 60)) << glTestPixel(400, 300);
+    EXPECT_EQ(glTestErrors(), 0u);
+}
+
+TEST_F(Operators, EmptyAndKeylessProjectsRenderNothing) {
+    fill(1, 2, 3);
+    KAP_Project empty{};
+    ProjectRender(&empty, 10);
+    ProjectRender(nullptr, 10);
+    render({kapClear(255, 255, 255, true, false, false, false)}); // no keys: never active
+    EXPECT_TRUE(glTestNear(glTestPixel(5, 5), 1, 2, 3)) << glTestPixel(5, 5);
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+// Test helper: a project authored with the writer library, decoded by the project reader and held
+// as the in-memory records ProjectRender takes (keys pointing into the decoded lists).
+#pragma once
+
+#include "timeline/kap.h"
+
+#include "kap_writer.h"
+
+#include <gtest/gtest.h>
+
+struct TestProject {
+    KapFile file;
+    std::vector<KAP_Operator> operators;
+    KAP_Project project{};
+
+    explicit TestProject(const KapProjectSpec& spec, ife_interface* interfaces = nullptr,
+                         int interfaceCount = 0) {
+        std::vector<uint8_t> bytes = kapWrite(spec);
+        std::string why;
+        EXPECT_EQ(KapParse(bytes.data(), bytes.size(), &file, &why), 0) << why;
+        operators = file.operators;
+        for (size_t i = 0; i < operators.size(); ++i)
+            operators[i].keys = file.keys[i].empty() ? nullptr : file.keys[i].data();
+        project.starttime = file.starttime;
+        project.endtime = file.endtime;
+        project.operatorcount = static_cast<int32_t>(operators.size());
+        project.operators = operators.empty() ? nullptr : operators.data();
+        project.interfaces = interfaces;
+        project.interfacecount = interfaceCount;
+    }
+};
+
+// An operator with one key from 0 to 999 that gives v everywhere.
+inline KapOperatorSpec withValue(KapOperatorSpec op, int v) {
+    op.keys.push_back(kapKey(0, 999, v, v, v));
+    return op;
+}
