@@ -1,0 +1,36 @@
+// Binds IM into the player for a test, as the player's IM unit does at start-up (after
+// glTestStart, which starts Base): Modules/IM-w32.so from the runtime folder, red-first images.
+#pragma once
+
+#include "core/im.h"
+#include "core/registry.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <sys/stat.h>
+
+inline bool imTestBind(std::string* why) {
+    if (txLoad) return true;
+    const std::string show = GLIDER_SHOW_DIR;
+    struct stat st;
+    if (stat((show + "/Modules/IM-w32.so").c_str(), &st) != 0) {
+        *why = "no IM module in " + show + "/Modules";
+        return false;
+    }
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd) || chdir(show.c_str()) != 0) {
+        *why = "cannot enter " + show;
+        return false;
+    }
+    // Base's loader finds Modules\IM-w32.so relative to the current folder, the program folder.
+    IMRegisterUnit();
+    const SYS_TExitListEntry* e = RegistryInitEntry(4);
+    if (e && e->active && e->proc) e->proc();
+    if (chdir(cwd) != 0 || !txLoad || !txOptions || !txFree) {
+        *why = "IM could not be bound";
+        return false;
+    }
+    txOptions(TX_OPT_BYTEORDER, 1); // as the player's start-up sets it
+    return true;
+}
