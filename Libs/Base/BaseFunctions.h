@@ -50,6 +50,9 @@
     X(int, SYS_GlobFree, (SYS_Glob_t * *g))                                                     \
     X(void, SYS_ZSetCompLevel, (int level))                                                     \
     X(int, SYS_ZCompress, (const void* src, int src_size, void** dst, int* dst_size))           \
+    /* SYS_ZUncompress trusts the block's header for the length of the stored bytes: a caller  \
+       handing it file data checks the header's dst_size (+ 12) against the bytes really there \
+       first. Sizes no stream can have fail with 5 (7 for a negative dst_size), never a crash. */ \
     X(int, SYS_ZUncompress, (const void* src, void** dst, int* dst_size))                       \
     X(unsigned int, SYS_ZCrc32, (const void* data, int len))                                    \
     X(char*, SYS_TrimLeft, (char* str))                                                         \
