@@ -4,6 +4,7 @@
 #include "internal.h"
 
 #include <cmath>
+#include <vector>
 
 int ScreenWidth = 0, ScreenHeight = 0, ScreenDepth = 0, ScreenFreq = 0;
 
@@ -18,11 +19,27 @@ bool sameMode(const SDL_DisplayMode& m, int w, int h, int d, int freq) {
     return freq == 0 || m.refresh_rate == 0 || m.refresh_rate == freq;
 }
 
-bool findMode(int w, int h, int d, int freq, SDL_DisplayMode* out) {
+// The primary display's modes in SDL's order (depth first, then size, then frequency). Empty
+// entries are dropped; a display that lists no real mode (SDL's offscreen driver lists one of
+// 0 x 0) has its desktop mode as its one mode, since it can always show that.
+std::vector<SDL_DisplayMode> displayModes() {
+    std::vector<SDL_DisplayMode> modes;
+    if (!gxVideoReady()) return modes;
     int n = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < n; i++) {
         SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(0, i, &m) == 0 && sameMode(m, w, h, d, freq)) {
+        if (SDL_GetDisplayMode(0, i, &m) != 0) break;
+        if (m.w > 0 && m.h > 0 && dmFormatDepth(m.format) > 0) modes.push_back(m);
+    }
+    SDL_DisplayMode desk;
+    if (modes.empty() && SDL_GetDesktopDisplayMode(0, &desk) == 0 && desk.w > 0 && desk.h > 0)
+        modes.push_back(desk);
+    return modes;
+}
+
+bool findMode(int w, int h, int d, int freq, SDL_DisplayMode* out) {
+    for (const SDL_DisplayMode& m : displayModes()) {
+        if (sameMode(m, w, h, d, freq)) {
             *out = m;
             return true;
         }
@@ -85,12 +102,8 @@ bool dmApplyToWindow(gx_window_t* win) {
 SYS_List_t* gxGetVideoModes() {
     errClear();
     SYS_List_t* list = nullptr;
-    if (!gxVideoReady()) return nullptr;
-    int n = SDL_GetNumDisplayModes(0);
     int reference = -1;
-    for (int i = 0; i < n; i++) {
-        SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(0, i, &m) != 0) break;
+    for (const SDL_DisplayMode& m : displayModes()) {
         int depth = dmFormatDepth(m.format);
         if (reference < 0) reference = depth;
         else if (depth != reference) break; // only modes of the first mode's depth

@@ -1,0 +1,65 @@
+// Test helper for GX: loading Base and GX as a client program does.
+#include "gx_api.h"
+
+#include <unistd.h>
+
+namespace {
+GxApi* loaded = nullptr;
+std::vector<gx_event_t> events;
+} // namespace
+
+bool gxLoad(GxApi** api, std::string* why) {
+    if (loaded) {
+        *api = loaded;
+        return true;
+    }
+    static GxApi g;
+    std::string dir = makeTempDir("gx", false);
+    if (dir.empty()) {
+        *why = "no temporary folder";
+        return false;
+    }
+    g.logPath = dir + "/gx.log";
+    if (!baseStart(&g.base, {"-v", "-debug-log", g.logPath}, why)) return false;
+    if (chdir(GLIDER_SHOW_DIR) != 0) {
+        *why = "cannot enter " GLIDER_SHOW_DIR;
+        return false;
+    }
+    g.lib = g.base.SYS_DlOpen("GX");
+    if (!g.lib) {
+        *why = "SYS_DlOpen(\"GX\") failed";
+        return false;
+    }
+#define X(ret, name, params)                                                                     \
+    g.name = reinterpret_cast<ret(*) params>(g.base.SYS_DlGetProc(g.lib, #name));               \
+    if (!g.name) {                                                                               \
+        *why = "GX does not export " #name;                                                      \
+        return false;                                                                            \
+    }
+    GX_FUNCTIONS(X)
+#undef X
+    loaded = &g;
+    *api = loaded;
+    return true;
+}
+
+std::string gxLogText() { return loaded ? readFile(loaded->logPath) : std::string(); }
+
+std::string gxLogSince(size_t offset) {
+    std::string all = gxLogText();
+    return offset < all.size() ? all.substr(offset) : std::string();
+}
+
+std::vector<gx_event_t>& gxEvents() { return events; }
+
+void gxRecordEvent(gx_event_t* event) { events.push_back(*event); }
+
+std::vector<gx_videomode_t> gxTakeModes(GxApi* api, SYS_List_t* list) {
+    std::vector<gx_videomode_t> modes;
+    for (SYS_List_t* n = list; n; n = n->next) {
+        modes.push_back(*static_cast<gx_videomode_t*>(n->data));
+        api->base.SYS_MemFree(&n->data);
+    }
+    if (list) api->base.SYS_ListRemove(list);
+    return modes;
+}
