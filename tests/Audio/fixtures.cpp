@@ -18,6 +18,10 @@ void appendPage(std::vector<uint8_t>& out, const ogg_page& og) {
     out.insert(out.end(), og.body, og.body + og.body_len);
 }
 
+// The tests play on SDL's dummy audio driver unless the environment names another one. (Set here
+// as well as by the test runner, because only the first of the runner's variables reaches ctest.)
+[[maybe_unused]] const bool dummyAudio = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
 } // namespace
 
 std::vector<uint8_t> makeSineOgg(int rate, int channels, double seconds, double freq, double amp) {
