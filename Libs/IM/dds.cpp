@@ -204,7 +204,7 @@ int readDdz(const void* buffer, int size, txBitmap** out) {
             } else if (n != expected) {
                 return TX_ERR_SHORT;
             }
-            if (int err = addLevel(smp.p, p, w, h, data, n, unpacked, "ddzRead: dec.nocomp.",
+            if (int err = addLevel(smp.p, p, w, h, data, expected, unpacked, "ddzRead: dec.nocomp.",
                                    "ddzRead: bitmap (mipmap, decompress)"))
                 return err;
         }
