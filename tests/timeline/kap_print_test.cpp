@@ -1,0 +1,95 @@
+// glider-inspect's project listing: header, lists, operators decoded by type, keys; damaged files
+// listed with their error; the program itself on a project and an interface file.
+#include "kap_print.h"
+
+#include "ife_writer.h"
+#include "kap_writer.h"
+#include "base_api.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+KapProjectSpec sample() {
+    KapProjectSpec p;
+    p.name = "listing";
+    p.starttime = 40000;
+    p.endtime = 80000;
+    p.scenes = {"C:\\show\\data\\ring.scx"};
+    p.interfaces = {"D:\\art\\logo.ife"};
+    KapOperatorSpec overlay = kapBufferOverlay(255, 128, 0, 5, 2);
+    overlay.keys = {kapKey(0, 999, -303, 0, 0, 1)};
+    p.operators = {kapViewport(0, 0, 1024, 768), kapClear(1, 2, 3, true, false, false, true),
+                   overlay, kapGrab(8, 9, 512, 384, 12), kapBlur(1), kapInterface(4)};
+    return p;
+}
+
+TEST(KapPrint, ListsHeaderListsOperatorsAndKeys) {
+    std::vector<uint8_t> bytes = kapWrite(sample());
+    std::string out;
+    ASSERT_TRUE(kapPrint(bytes.data(), bytes.size(), "sample.kap", &out)) << out;
+    const char* expected[] = {
+        "name: \"listing\"",
+        "window: 40000 .. 80000 ms",
+        "scene 0: \"C:\\show\\data\\ring.scx\" -> data\\ring.scx",
+        "interface 0: \"D:\\art\\logo.ife\" -> data\\logo.ife",
+        "operator 0: type 1 viewport",
+        "x 0, y 0, size 1024 x 768",
+        "operator 1: type 1000 clear",
+        "colour (1, 2, 3) x v/1000, alpha v/1000; clears colour stencil",
+        "operator 2: type 1005 buffer overlay",
+        "buffer 5 (256 x 256), colour (SRC_COLOR, ONE_MINUS_SRC_COLOR)",
+        "key 0: 0 .. 999, 1 rounded peak, values -303 / 0 / 0 (flicker",
+        "into buffer 12 (no such buffer: the operator does nothing)",
+        "h1_blur then v_blur",
+        "interface 4 (not in the list: the operator does nothing)",
+        "params: 00 00 00 00 00 04 00 03",
+    };
+    for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n" << out;
+}
+
+TEST(KapPrint, DamagedFileEndsWithItsError) {
+    std::vector<uint8_t> bytes = kapWrite(sample());
+    bytes.resize(bytes.size() - 10); // inside the one key
+    std::string out;
+    EXPECT_FALSE(kapPrint(bytes.data(), bytes.size(), "cut.kap", &out));
+    EXPECT_NE(out.find("error 100: the operator 2 key count 1 needs 24 bytes"), std::string::npos) << out;
+}
+
+// Runs glider-inspect on a file; returns its exit code and its output.
+int inspect(const std::string& file, std::string* out) {
+    std::string cmd = std::string(GLIDER_INSPECT) + " '" + file + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GliderInspect, PrintsProjectsAndInterfaces) {
+    std::string dir = makeTempDir("inspect", false);
+    ASSERT_FALSE(dir.empty());
+    ASSERT_TRUE(kapWriteFile(sample(), dir + "/part1.kap"));
+    IfeInterfaceSpec iface;
+    IfeLayerSpec layer;
+    layer.texture = "BUF2.JPG";
+    layer.keys = {IfeKeySpec{}};
+    iface.layers = {layer};
+    ASSERT_TRUE(ifeWriteFile(iface, dir + "/blur.ife"));
+
+    std::string out;
+    EXPECT_EQ(inspect(dir + "/part1.kap", &out), 0) << out;
+    EXPECT_NE(out.find("operator 3: type 3000 grab"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(inspect(dir + "/blur.ife", &out), 0) << out;
+    EXPECT_NE(out.find("BUF2.JPG"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(inspect(dir + "/missing.kap", &out), 1) << out;
+    EXPECT_NE(out.find("cannot open"), std::string::npos) << out;
+}
+
+} // namespace
