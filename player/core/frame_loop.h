@@ -47,6 +47,12 @@ std::string FrameCaption(const FrameLoop& loop);
 // Frame step 7: the seeks of the set key flags (right, left, Home, Page Down, Page Up), when
 // debugKeys is on.
 void FrameApplySeeks(FrameLoop& loop);
+// Frame step 3 for project k (1, 2 or 3) with the window [start, end) of its file: whether the
+// window covers showTime (compared as signed 64-bit values), and the normalised project time
+// 0..1000: 1000 x showTime / (end - start) for project 1 (its time runs from the show's start),
+// 1000 x (showTime - start) / (end - start) for projects 2 and 3, in extended precision.
+bool ProjectCovers(uint32_t showTime, int32_t start, int32_t end);
+float ProjectTimeOf(int project, uint32_t showTime, int32_t start, int32_t end);
 // The music's byte offset of a show time: ms x 44.1 x 4, rounded to the nearest integer (halves
 // to even), as an unsigned 32-bit value.
 uint32_t MusicBytesOf(uint64_t ms);

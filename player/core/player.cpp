@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,25 @@ int PlayerMain(int argc, char** argv) {
         fputs(PlayerUsage().c_str(), stdout);
         return 0;
     }
-    if (options.capture) headlessVideo();
+    const std::string exe = glider::executablePath();
+    if (options.capture) {
+        // Frames are written by IM; without it the start-up would end quietly with code 0.
+        if (access((folderOf(exe) + "/Modules/IM-w32.so").c_str(), R_OK) != 0) {
+            fprintf(stderr, "glider: capture needs the image module (Modules/IM-w32.so) to write "
+                            "PNG frames, and it is not there\n");
+            return kExitCaptureUnavailable;
+        }
+        headlessVideo();
+    }
+
+    // Base starts its log in the current folder: make that the program folder from the start,
+    // so that a player started elsewhere writes one log, beside itself.
+    if (chdir(folderOf(exe).c_str()) != 0) {
+        // BindBase reports a folder it cannot enter.
+    }
 
     // Base binding first; Base sees the program path as the system writes it, so its system
     // directory is the program folder, then only the words that are not the player's own.
-    const std::string exe = glider::executablePath();
     std::vector<std::string> words{glider::toSystemPath(exe)};
     words.insert(words.end(), options.baseWords.begin(), options.baseWords.end());
     BindBase(folderOf(exe) + "/Modules/Base-w32.so", words);
@@ -129,8 +144,12 @@ int PlayerMain(int argc, char** argv) {
     loop.present = PresentFrame;
     loop.keys = keyFlags;
     FrameLoopStart(loop);
-    FrameLoopRun(loop);
+    return PlayLoop(loop);
+}
 
+int PlayLoop(FrameLoop& loop) {
+    FrameLoopRun(loop);
+    // The normal end: the registered exit procedures do not run on this path.
     SoundDone();
     CloseWindow();
     return 0;

@@ -6,5 +6,10 @@
 // themselves: 1 without Base, 0 after the exit procedures).
 int PlayerMain(int argc, char** argv);
 
+struct FrameLoop;
+// Runs a started frame loop to its end (end time, Escape, window closed), stops the sound and
+// closes the window; returns 0.
+int PlayLoop(FrameLoop& loop);
+
 // Exit code when the window or its GL context cannot be opened (EX_UNAVAILABLE).
 constexpr int kExitNoWindow = 69;

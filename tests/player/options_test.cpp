@@ -1,0 +1,63 @@
+// The command line: the player's own words with their values, and Base's words passed on.
+#include <gtest/gtest.h>
+
+#include "base_api.h"
+#include "core/options.h"
+
+TEST(PlayerOptions, DefaultsPlayFullScreenAt800x600) {
+    const char* argv[] = {"glider"};
+    PlayerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions(1, argv, &o, &error));
+    EXPECT_FALSE(o.window);
+    EXPECT_FALSE(o.capture);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_TRUE(o.baseWords.empty());
+}
+
+TEST(PlayerOptions, CaptureWordsAndBaseWordsInOrder) {
+    std::string dir = makeTempDir("options", false);
+    const char* argv[] = {"glider", "-v", "--capture", dir.c_str(), "--fps", "10", "-c",
+                          "--from", "500", "--to", "3000", "--size", "640x480",
+                          "--video", "out.mp4", "-debug-log", "x.log"};
+    PlayerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions(static_cast<int>(std::size(argv)), argv, &o, &error)) << error;
+    EXPECT_TRUE(o.capture);
+    EXPECT_EQ(o.captureDir, dir);
+    EXPECT_EQ(o.fps, 10u);
+    EXPECT_EQ(o.from, 500u);
+    EXPECT_EQ(o.to, 3000u);
+    EXPECT_EQ(o.width, 640);
+    EXPECT_EQ(o.height, 480);
+    EXPECT_EQ(o.video.back(), '4');
+    EXPECT_EQ(o.video[0], '/'); // made absolute before the player changes folder
+    EXPECT_EQ(o.baseWords, (std::vector<std::string>{"-v", "-c", "-debug-log", "x.log"}));
+}
+
+TEST(PlayerOptions, WrongValuesAreRefusedWithAReason) {
+    std::string dir = makeTempDir("options-bad", false);
+    const std::vector<std::vector<const char*>> cases = {
+        {"--fps"},
+        {"--capture", dir.c_str(), "--fps", "-3"},
+        {"--capture", dir.c_str(), "--fps", "12abc"},
+        {"--size", "0x0"},
+        {"--size", "x600"},
+        {"--size", "9000x600"},
+        {"--capture", dir.c_str(), "--to", "124001"},
+        {"--capture", dir.c_str(), "--from", "99999999999"},
+        {"--capture", "/nonexistent/folder"},
+        {"--from", "0"},
+        {"--unknown"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"glider"};
+        argv.insert(argv.end(), c.begin(), c.end());
+        PlayerOptions o;
+        std::string error;
+        EXPECT_FALSE(ParsePlayerOptions(static_cast<int>(argv.size()), argv.data(), &o, &error))
+            << c[0] << " " << (c.size() > 1 ? c[1] : "");
+        EXPECT_FALSE(error.empty());
+    }
+}

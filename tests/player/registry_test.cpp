@@ -1,0 +1,140 @@
+// The registry of init and exit procedures, and the log helpers ToCString, LogLine and LogText.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/log.h"
+#include "core/registry.h"
+#include "fake_base.h"
+
+namespace {
+
+std::string calls;
+void procA() { calls += "A"; }
+void procB() { calls += "B"; }
+void procC() { calls += "C"; }
+
+std::string nameOf(const SYS_TExitListEntry* e) { return std::string(e->name, e->nameLength); }
+
+class Registry : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegistryClear();
+        installFakeBase();
+        calls.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(Registry, RegisteringTwiceIntoOneSlotKeepsTheSecond) {
+    RegisterInitProc("first", 5, procA);
+    RegisterInitProc("second", 5, procB);
+    EXPECT_EQ(nameOf(RegistryInitEntry(5)), "second");
+    RunInitProcs();
+    EXPECT_EQ(calls, "B");
+    EXPECT_EQ(FakeBase::log, "[init] --- subsystems\n[init] -------------------------\n"
+                             "[init] call : second\n[init] --- end\n");
+}
+
+TEST_F(Registry, InitStepsRunInSlotOrderWhateverTheRegistrationOrder) {
+    RegisterInitProc("GL unit ...", 2, procB);
+    RegisterInitProc("Texture loader ...", 4, procC);
+    RegisterInitProc("Window manager ...", 1, procA);
+    RunInitProcs();
+    EXPECT_EQ(calls, "ABC");
+}
+
+TEST_F(Registry, UnregisteringAnUnknownNameChangesNothing) {
+    RegisterExitProc("one", 1, procA);
+    RegisterExitProc("two", 2, procB);
+    UnregisterExitProc("three");
+    EXPECT_TRUE(RegistryExitEntry(1)->active);
+    EXPECT_TRUE(RegistryExitEntry(2)->active);
+    UnregisterExitProc("two");
+    EXPECT_TRUE(RegistryExitEntry(1)->active);
+    EXPECT_FALSE(RegistryExitEntry(2)->active);
+}
+
+TEST_F(Registry, UnregisterMarksOnlyTheFirstEqualEntry) {
+    RegisterInitProc("same", 3, procA);
+    RegisterInitProc("same", 7, procB);
+    UnregisterInitProc("same");
+    EXPECT_FALSE(RegistryInitEntry(3)->active);
+    EXPECT_TRUE(RegistryInitEntry(7)->active);
+}
+
+TEST_F(Registry, LongNamesAreCutTo32Characters) {
+    const std::string longName = "Very long subsystem name that goes on and on";
+    RegisterInitProc(longName, 0, procA);
+    RunInitProcs();
+    EXPECT_NE(FakeBase::log.find("[init] call : " + longName.substr(0, 32) + "\n"), std::string::npos)
+        << FakeBase::log;
+    // Unregistering compares the cut names, so the full name finds the entry.
+    UnregisterInitProc(longName);
+    EXPECT_FALSE(RegistryInitEntry(0)->active);
+}
+
+TEST_F(Registry, SlotsOutsideTheTableAreIgnored) {
+    RegisterInitProc("below", -1, procA);
+    RegisterInitProc("above", 32, procB);
+    RunInitProcs();
+    EXPECT_EQ(calls, "");
+    EXPECT_EQ(RegistryInitEntry(32), nullptr);
+}
+
+TEST_F(Registry, ExitStepsRunInReverseSlotOrderThenTheProcessEnds) {
+    EXPECT_EXIT(
+        {
+            installFakeBase(true);
+            RegisterExitProc("Release base lib ...", 0, procA);
+            RegisterExitProc("Uninit window manager ...", 1, procA);
+            RegisterExitProc("Uninit texture loader ...", 4, procA);
+            RunExitProcs(7);
+        },
+        ::testing::ExitedWithCode(7),
+        "^\\[exit\\] --- subsystems\n\\[exit\\] call : Uninit texture loader \\.\\.\\.\n"
+        "\\[exit\\] call : Uninit window manager \\.\\.\\.\n"
+        "\\[exit\\] call : Release base lib \\.\\.\\.\n\\[exit\\]\n$");
+}
+
+TEST_F(Registry, FatalErrorLogsTheMessageThenRunsTheExitSteps) {
+    EXPECT_EXIT(
+        {
+            installFakeBase(true);
+            RegisterExitProc("Release base lib ...", 0, procA);
+            FatalError("GX not loaded, please reinstall this software.");
+        },
+        ::testing::ExitedWithCode(0),
+        "^GX not loaded, please reinstall this software\\.\n\\[exit\\] --- subsystems\n"
+        "\\[exit\\] call : Release base lib \\.\\.\\.\n\\[exit\\]\n$");
+}
+
+TEST_F(Registry, ToCStringReusesItsBufferUntilALongerText) {
+    // The buffer is process-wide; "ab" takes a block unless an earlier call already did.
+    EXPECT_STREQ(ToCString("ab"), "ab");
+    const int afterShort = FakeBase::blocksTaken;
+    const std::string hundred(100, 'x');
+    EXPECT_EQ(std::string(ToCString(hundred)), hundred);
+    EXPECT_EQ(FakeBase::blocksTaken, afterShort + 1);
+    EXPECT_STREQ(ToCString("abc"), "abc");
+    EXPECT_EQ(FakeBase::blocksTaken, afterShort + 1);
+    // The old block is released when a new one is taken.
+    EXPECT_EQ(FakeBase::blocksFreed, FakeBase::blocksTaken - 1);
+}
+
+TEST_F(Registry, ToCStringKeepsAtMost255Characters) {
+    const std::string text(300, 'y');
+    EXPECT_EQ(std::string(ToCString(text)), text.substr(0, 255));
+}
+
+TEST_F(Registry, LogLineAddsALineFeedThatAFullShortStringLoses) {
+    LogLine("[gl] --- check extensions:");
+    LogText("[gl] - x : ");
+    LogText("not ");
+    LogLine("available");
+    EXPECT_EQ(FakeBase::log, "[gl] --- check extensions:\n[gl] - x : not available\n");
+    FakeBase::log.clear();
+    LogLine(std::string(255, 'z'));
+    EXPECT_EQ(FakeBase::log, std::string(255, 'z'));
+}

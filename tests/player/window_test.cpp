@@ -1,0 +1,127 @@
+// The window against injected SDL events: key flags by virtual-key code, Escape and the window's
+// close request end the frame loop and the player's normal end returns 0. Runs in-process on the
+// built Base and the system's OpenGL, on SDL's offscreen driver.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base_api.h"
+#include "core/base.h"
+#include "core/frame_loop.h"
+#include "core/gl.h"
+#include "core/player.h"
+#include "core/registry.h"
+#include "core/window.h"
+#include "glider/ospath.h"
+
+namespace {
+
+// Base and the GL units, as the player starts them (no log).
+void startCore() {
+    BindBase(std::string(GLIDER_SHOW_DIR) + "/Modules/Base-w32.so",
+             {glider::toSystemPath(std::string(GLIDER_SHOW_DIR) + "/glider")});
+    GLRegisterUnits();
+    RunInitProcs();
+    displayRequest.fullScreen = false;
+    displayRequest.hidden = true;
+    displayRequest.width = 320;
+    displayRequest.height = 200;
+}
+
+void pushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+TEST(Window, VirtualKeyCodes) {
+    struct {
+        SDL_Keycode key;
+        int vk;
+    } const cases[] = {{SDLK_LEFT, 0x25}, {SDLK_UP, 0x26},      {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},
+                       {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22}, {SDLK_HOME, 0x24}, {SDLK_ESCAPE, 0x1B},
+                       {SDLK_a, 'A'},     {SDLK_z, 'Z'},       {SDLK_0, '0'},     {SDLK_9, '9'},
+                       {SDLK_F1, 0x70},   {SDLK_SPACE, 0x20},  {SDLK_RETURN, 0x0D}, {SDLK_MENU, 0}};
+    for (const auto& c : cases) EXPECT_EQ(VirtualKeyOf(c.key), c.vk) << c.key;
+}
+
+TEST(Window, KeyFlagsLastUntilTheNextPresentation) {
+    quitFlag = 0;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RIGHT;
+    HandleWindowEvent(e);
+    EXPECT_EQ(keyFlags[VK_RIGHT], 1);
+    EXPECT_EQ(quitFlag, 0);
+    PresentFrame(); // no window: clears the flags and pumps nothing
+    EXPECT_EQ(keyFlags[VK_RIGHT], 0);
+}
+
+TEST(Window, EscapeEndsTheShowWithZero) {
+    startCore();
+    ASSERT_TRUE(OpenWindow()) << SDL_GetError();
+    FrameLoop loop;
+    loop.clock = RealClock();
+    loop.present = PresentFrame;
+    loop.keys = keyFlags;
+    FrameLoopStart(loop);
+    pushKey(SDLK_ESCAPE);
+    EXPECT_EQ(PlayLoop(loop), 0);
+    EXPECT_EQ(loop.framesDone, 1u);
+    EXPECT_EQ(quitFlag, 1);
+    EXPECT_EQ(WindowHandle(), nullptr);
+}
+
+TEST(Window, WindowCloseEndsTheShowWithZero) {
+    startCore();
+    ASSERT_TRUE(OpenWindow()) << SDL_GetError();
+    FrameLoop loop;
+    loop.clock = RealClock();
+    loop.present = PresentFrame;
+    loop.keys = keyFlags;
+    FrameLoopStart(loop);
+    // Two frames, then the window manager asks the window to close.
+    static int frames;
+    frames = 0;
+    loop.present = [] {
+        if (++frames == 2) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            e.window.windowID = SDL_GetWindowID(WindowHandle());
+            SDL_PushEvent(&e);
+        }
+        return PresentFrame();
+    };
+    EXPECT_EQ(PlayLoop(loop), 0);
+    EXPECT_EQ(loop.framesDone, 2u);
+}
+
+TEST(Window, TheRenderSizePictureIsReadBack) {
+    startCore();
+    ASSERT_TRUE(OpenWindow()) << SDL_GetError();
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The lower half green: the read-back runs top to bottom.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 320, 100);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    std::vector<uint8_t> rgb(320 * 200 * 3);
+    ASSERT_TRUE(ReadRenderPicture(rgb.data()));
+    EXPECT_EQ(rgb[0], 255); // top left red
+    EXPECT_EQ(rgb[1], 0);
+    const size_t bottom = (199 * 320) * 3;
+    EXPECT_EQ(rgb[bottom], 0); // bottom left green
+    EXPECT_EQ(rgb[bottom + 1], 255);
+    // Presenting leaves the picture as it was.
+    PresentFrame();
+    std::vector<uint8_t> again(rgb.size());
+    ASSERT_TRUE(ReadRenderPicture(again.data()));
+    EXPECT_EQ(again, rgb);
+    CloseWindow();
+}
