@@ -3,6 +3,8 @@
 
 #include "glider/ospath.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 bool startBaseIn(Services* s, const std::string& dir, const std::vector<std::string>& options,
@@ -34,6 +36,8 @@ Services& services() {
     if (!started) {
         started = startBaseIn(&s, "", {"-v"}, &why);
         if (!started) ADD_FAILURE() << why;
+        // The log stays open to the end; the folder goes when the program ends.
+        atexit([] { removeDir(services().dir); });
     }
     return s;
 }
@@ -45,6 +49,11 @@ size_t countOf(const std::string& text, const std::string& needle) {
     size_t n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) n++;
     return n;
+}
+
+void removeDir(const std::string& dir) {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
 }
 
 bool writeProgramFile(const std::string& name, const std::string& content) {

@@ -30,6 +30,9 @@ std::string logTextIn(const std::string& dir);
 // How often `needle` occurs in `text`.
 size_t countOf(const std::string& text, const std::string& needle);
 
+// Removes a temporary program folder and everything in it.
+void removeDir(const std::string& dir);
+
 // Writes a file into the program folder; false when it cannot be written.
 bool writeProgramFile(const std::string& name, const std::string& content);
 

@@ -3,11 +3,26 @@
 #include "services_fixture.h"
 
 #include <cstdio>
-#include <regex>
+#include <cctype>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
+
+// The text after `prefix` up to the line end, or "" when no line starts with it.
+std::string lineAfter(const std::string& log, const std::string& prefix) {
+    size_t at = log.find(prefix);
+    if (at == std::string::npos) return {};
+    at += prefix.size();
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+bool allDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
 
 TEST_F(BaseServices, LogDescribesTheSystemAndTheProcessor) {
     std::string log = logText();
@@ -17,10 +32,15 @@ TEST_F(BaseServices, LogDescribesTheSystemAndTheProcessor) {
     EXPECT_EQ(countOf(log, std::string("[system] OS type: ") + uts.sysname + "\n"), 1u);
     EXPECT_EQ(countOf(log, "[system] Distrib: "), 1u);
     EXPECT_EQ(countOf(log, std::string("[system] Kernel version: ") + uts.release + "\n"), 1u);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(\[system\] Total memory: (\d+) KB\n)")));
-    EXPECT_GT(std::stoull(m[1]), 0u);
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(\[system\] Free memory: \d+ KB\n)")));
+    std::string total = lineAfter(log, "[system] Total memory: ");
+    ASSERT_GT(total.size(), 3u);
+    EXPECT_EQ(total.substr(total.size() - 3), " KB");
+    total.resize(total.size() - 3);
+    ASSERT_TRUE(allDigits(total)) << total;
+    EXPECT_GT(std::stoull(total), 0u);
+    std::string free = lineAfter(log, "[system] Free memory: ");
+    ASSERT_GT(free.size(), 3u);
+    EXPECT_TRUE(allDigits(free.substr(0, free.size() - 3)) && free.ends_with(" KB")) << free;
 
     EXPECT_EQ(countOf(log, "[cpu] --- CPU\n"), 1u);
     ASSERT_NE(A.cpu, nullptr);
@@ -29,8 +49,9 @@ TEST_F(BaseServices, LogDescribesTheSystemAndTheProcessor) {
              A.cpu->Stepping);
     EXPECT_EQ(countOf(log, line), 1u) << line;
     EXPECT_EQ(countOf(log, "[cpu] Brand: "), 1u);
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(\[cpu\]  - (\[[a-z0-9]+\] ?)+\n)")))
-        << "the feature line lists the extensions an x86-64 processor has";
+    std::string features = lineAfter(log, "[cpu]  - ");
+    EXPECT_NE(features.find("[sse2] "), std::string::npos)
+        << "the feature line lists the extensions an x86-64 processor has: " << features;
 }
 
 TEST_F(BaseServices, GetStringGivesTheDescriptionTexts) {
@@ -46,7 +67,12 @@ TEST_F(BaseServices, GetStringGivesTheDescriptionTexts) {
 
     const char* speed = A.SYS_GetString(4);
     ASSERT_NE(speed, nullptr);
-    EXPECT_TRUE(std::regex_match(speed, std::regex(R"(\d+\.\d\d MHz)"))) << speed;
+    std::string text = speed;
+    size_t dot = text.find('.');
+    ASSERT_NE(dot, std::string::npos) << text;
+    EXPECT_TRUE(allDigits(text.substr(0, dot))) << text;
+    EXPECT_TRUE(allDigits(text.substr(dot + 1, 2))) << text;
+    EXPECT_EQ(text.substr(dot + 3), " MHz");
     char expected[64];
     snprintf(expected, sizeof expected, "%.2f MHz", static_cast<double>(A.cpu->Speed));
     EXPECT_STREQ(speed, expected);
@@ -83,6 +109,7 @@ TEST_F(BaseServicesAloneCpu, DisableSseClearsTheFlagAndTheLogTag) {
             bool ok = s.api.cpu && s.api.cpu->SSE == 0 && s.api.cpu->SSE2 == 1 && !features.empty() &&
                       features.find("[sse] ") == std::string::npos &&
                       features.find("[sse2] ") != std::string::npos;
+            removeDir(s.dir);
             _exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "features: ");

@@ -153,6 +153,7 @@ TEST_F(BaseServicesAlone, ThreadLeftRunningIsReportedWhenBaseStops) {
             fprintf(stderr, "%s", log.c_str());
             bool named = countOf(log, "[thread] !!! Unterminated thread: \"lingering\"\n") == 1;
             bool onlyIt = countOf(log, "Unterminated thread") == 1;
+            removeDir(s.dir);
             _exit(named && onlyIt ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "Unterminated thread: \"lingering\"");
@@ -165,6 +166,8 @@ TEST_F(BaseServicesAlone, ThreadSelfOutsideTheRegistryEndsTheProgram) {
             std::string why;
             dup2(STDERR_FILENO, STDOUT_FILENO); // the "-c" echo becomes visible to the check
             if (!startBaseIn(&s, "", {"-c"}, &why)) _exit(2);
+            static std::string dir = s.dir; // the program ends inside Base: tidy up on exit
+            atexit([] { removeDir(dir); });
             s.api.SYS_ThreadSelf(); // the main thread was not started through Base
             _exit(0);
         },
