@@ -2,6 +2,7 @@
 // for the multimedia timer, an unsigned 32-bit value that wraps), and the sleep.
 #include "internal.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -58,7 +59,7 @@ void SYS_Sleep(int ms) {
     errClear();
     if (ms <= 0) return;
     timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0) {
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) { // a signal: sleep the rest
     }
 }
 
