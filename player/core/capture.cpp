@@ -95,6 +95,7 @@ struct CaptureRun {
 };
 
 void progress(const CaptureRun& run, uint64_t done) {
+    if (run.settings->quiet) return;
     const double spent =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - run.started).count();
     const double left = done ? spent / static_cast<double>(done) * static_cast<double>(run.total - done) : 0;
@@ -203,6 +204,10 @@ int RunCapture(const CaptureSettings& s) {
     LogLine("[capture] " + s.dir + " : " + std::to_string(s.from) + " to " + std::to_string(s.to) +
             " ms at " + std::to_string(s.fps) + " fps");
 
+    // Fast deflate: the frames are an intermediate for the video and must keep pace with the
+    // renderer; the pictures are the same at every level.
+    if (txOptions) txOptions(TX_OPT_PNG_ZCOMPRESSION, 1);
+
     Writer writer;
     writer.dir = s.dir;
     writer.width = displayRequest.width;
@@ -244,7 +249,7 @@ int RunCapture(const CaptureSettings& s) {
         fprintf(stderr, "glider: %s\n", writer.failure.c_str());
         return kExitCaptureFailed;
     }
-    if (!s.writeFrames) return 0;
+    if (!s.writeFrames || !s.writeMusic) return 0;
 
     std::string why;
     const bool music = writeMusic(s, &why);

@@ -18,6 +18,8 @@ struct CaptureSettings {
     std::string video; // empty: no video
     std::string music; // Linux path of the music file
     bool writeFrames = true; // false: render only (the benchmark's peer)
+    bool writeMusic = true;  // false: frames only
+    bool quiet = false;      // no progress on standard error
 };
 
 // Exit codes of capture mode beside 0.

@@ -35,9 +35,11 @@ void headlessVideo() {
     if ((!x || !*x) && (!w || !*w)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
-// Start-up steps 2 to 10: window, extensions, resources, a black frame, IM's byte order, textures
-// and projects. Returns false when the window cannot be opened.
-bool openAndLoad() {
+void seekMusic(uint32_t bytes) { SetMusicPosition(bytes); }
+
+} // namespace
+
+bool OpenAndLoadShow() {
     if (!OpenWindow()) {
         const char* why = SDL_GetError();
         fprintf(stderr, "glider: cannot open the show window with an OpenGL context (%s)\n",
@@ -53,10 +55,6 @@ bool openAndLoad() {
     ShowLoadProjects();
     return true;
 }
-
-void seekMusic(uint32_t bytes) { SetMusicPosition(bytes); }
-
-} // namespace
 
 int PlayerMain(int argc, char** argv) {
     PlayerOptions options;
@@ -107,7 +105,7 @@ int PlayerMain(int argc, char** argv) {
                         "frames, and it is not loaded\n");
         return kExitCaptureUnavailable;
     }
-    if (!openAndLoad()) {
+    if (!OpenAndLoadShow()) {
         CloseWindow();
         return kExitNoWindow;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "small_show.h"
+
 struct RunResult {
     int code = -1;      // exit code; -1 when the program did not end normally
     std::string output; // standard output and standard error together
@@ -20,10 +22,6 @@ std::string fakeModule(const char* name);
 // on SDL's offscreen video and dummy audio drivers, with `env` added.
 RunResult runPlayer(const std::string& dir, const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env = {}, const std::string& cwd = "");
-// A small complete show in `dir`: the three blur interfaces, three projects that clear the picture
-// to changing colours over 0..124000 ms, and one second of music (data/music.ogg) when this build
-// has the Ogg Vorbis writer. False with a reason in *why when a file cannot be written.
-bool writeSmallShow(const std::string& dir, std::string* why);
 // The lines of a text.
 std::vector<std::string> linesOf(const std::string& text);
 // The lines that begin with `prefix`, in order.

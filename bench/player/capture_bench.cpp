@@ -1,0 +1,107 @@
+// Capture throughput. Starts the player's core in-process on the built modules and the show's
+// data (the built show when it has one, else the small test show), then captures the same span
+// twice per iteration: rendering and reading back only, and rendering with the PNG writer.
+// Counters: render_fps, capture_fps and their ratio (goal >= 0.8).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/base.h"
+#include "core/capture.h"
+#include "core/gl.h"
+#include "core/im.h"
+#include "core/player.h"
+#include "core/registry.h"
+#include "core/window.h"
+#include "glider/ospath.h"
+#include "small_show.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string runtimeDir;
+bool started = false;
+
+// A runtime folder: the built modules, and the built show's data or the small show.
+bool prepare(std::string* why) {
+    char tmpl[] = "/tmp/glider-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return false;
+    runtimeDir = tmpl;
+    const std::string show = GLIDER_SHOW_DIR;
+    fs::create_directories(runtimeDir + "/Modules");
+    for (const char* m : {"Base", "GX", "IM"}) {
+        const std::string file = show + "/Modules/" + m + "-w32.so";
+        if (fs::exists(file)) fs::create_symlink(file, runtimeDir + "/Modules/" + m + "-w32.so");
+    }
+    if (fs::exists(show + "/data/part1.kap")) {
+        fs::create_directory_symlink(show + "/data", runtimeDir + "/data");
+        if (fs::exists(show + "/textures"))
+            fs::create_directory_symlink(show + "/textures", runtimeDir + "/textures");
+        return true;
+    }
+    return writeSmallShow(runtimeDir, why);
+}
+
+bool startPlayerCore() {
+    if (started) return true;
+    std::string why;
+    if (!prepare(&why)) {
+        fprintf(stderr, "cannot prepare the runtime folder: %s\n", why.c_str());
+        return false;
+    }
+    const char* x = getenv("DISPLAY");
+    if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    BindBase(runtimeDir + "/Modules/Base-w32.so", {glider::toSystemPath(runtimeDir + "/glider")});
+    GLRegisterUnits();
+    IMRegisterUnit();
+    RunInitProcs();
+    displayRequest.fullScreen = false;
+    displayRequest.hidden = true;
+    started = OpenAndLoadShow() && txSave;
+    return started;
+}
+
+double secondsOf(const CaptureSettings& s) {
+    const auto t0 = std::chrono::steady_clock::now();
+    RunCapture(s);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_CaptureAgainstRendering(benchmark::State& state) {
+    if (!startPlayerCore()) {
+        state.SkipWithError("the player's core cannot start");
+        return;
+    }
+    const std::string out = runtimeDir + "/frames";
+    fs::create_directories(out);
+    CaptureSettings s;
+    s.dir = out;
+    s.fps = 30;
+    s.from = 20000;
+    s.to = 22000; // 60 frames
+    s.writeMusic = false;
+    s.quiet = true;
+    const double frames = static_cast<double>(CaptureFrameCount(s.from, s.to, s.fps));
+    double render = 0, capture = 0;
+    for (auto _ : state) {
+        s.writeFrames = false;
+        render += secondsOf(s);
+        s.writeFrames = true;
+        capture += secondsOf(s);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["render_fps"] = frames * n / render;
+    state.counters["capture_fps"] = frames * n / capture;
+    state.counters["ratio"] = render / capture;
+}
+
+BENCHMARK(BM_CaptureAgainstRendering)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

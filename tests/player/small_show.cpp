@@ -1,0 +1,48 @@
+// The small show of the player's tests and benchmarks.
+#include "small_show.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "ife_writer.h"
+#include "kap_writer.h"
+#ifdef GLIDER_HAVE_SHOWGEN
+#include "music.h"
+#endif
+
+namespace fs = std::filesystem;
+
+bool writeSmallShow(const std::string& dir, std::string* why) {
+    fs::create_directories(dir + "/data");
+    for (const char* name : {"h_blur.ife", "h1_blur.ife", "v_blur.ife"}) {
+        if (!ifeWriteFile(IfeInterfaceSpec{}, dir + "/data/" + name)) {
+            *why = std::string("cannot write ") + name;
+            return false;
+        }
+    }
+    const int32_t windows[3][2] = {{0, 40000}, {40000, 80000}, {80000, 124000}};
+    for (int k = 0; k < 3; ++k) {
+        KapProjectSpec p;
+        p.name = "part" + std::to_string(k + 1);
+        p.starttime = windows[k][0];
+        p.endtime = windows[k][1];
+        KapOperatorSpec clear = kapClear(static_cast<uint8_t>(80 * k), 60, 200, true, true, false, false);
+        clear.keys.push_back(kapKey(0, 1000, 0, 1000, 0));
+        p.operators.push_back(clear);
+        const std::string file = dir + "/data/part" + std::to_string(k + 1) + ".kap";
+        if (!kapWriteFile(p, file)) {
+            *why = "cannot write " + file;
+            return false;
+        }
+    }
+#ifdef GLIDER_HAVE_SHOWGEN
+    // One second of a quiet square tone; the show loops it.
+    std::vector<float> stereo(44100 * 2);
+    for (size_t i = 0; i < stereo.size(); i += 2)
+        stereo[i] = stereo[i + 1] = (i / 2 / 50) % 2 ? 0.2f : -0.2f;
+    return showgen::writeOggVorbis(dir + "/data/music.ogg", stereo, 44100, 0.3f, why);
+#else
+    *why = "no Ogg Vorbis writer in this build";
+    return false;
+#endif
+}
