@@ -34,20 +34,22 @@ bool makePlan(uint32_t fourcc, int fileLevels, Plan* p) {
     switch (fourcc) {
     case im::kFourccDXT1:
         p->block = 8, p->bpp = 24, p->decode = DecompressDXT1, allowed = ddsDXT1;
-        p->subtype = txDecompression && allowed ? TX_SUB_DXT1 : TX_SUB_COLOR;
         break;
     case im::kFourccDXT3:
         p->block = 16, p->bpp = 32, p->decode = DecompressDXT3, allowed = ddsDXT3;
-        p->subtype = txDecompression && allowed ? TX_SUB_DXT3 : TX_SUB_ALPHA;
         break;
     case im::kFourccDXT5:
         p->block = 16, p->bpp = 32, p->decode = DecompressDXT5, allowed = ddsDXT5;
-        p->subtype = txDecompression && allowed ? TX_SUB_DXT5 : TX_SUB_ALPHA;
         break;
     default: return false;
     }
     // The blocks stay as stored when the decision is exactly 1.
     p->keep = txDecompression == 1 && allowed != 0;
+    // The subtype says what the record holds: the DXT format of kept blocks, else the channels.
+    if (p->keep)
+        p->subtype = fourcc == im::kFourccDXT1 ? TX_SUB_DXT1 : fourcc == im::kFourccDXT3 ? TX_SUB_DXT3 : TX_SUB_DXT5;
+    else
+        p->subtype = fourcc == im::kFourccDXT1 ? TX_SUB_COLOR : TX_SUB_ALPHA;
     // Reduced quality drops the first one or two levels of a chain, but always leaves one.
     if (fileLevels > 1 && (txQuality == 1 || txQuality == 2)) p->drop = std::min(txQuality, fileLevels - 1);
     return true;

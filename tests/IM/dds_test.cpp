@@ -224,6 +224,7 @@ TEST_F(ImDds, DecisionSwitches) {
         txBitmap* b = load("d.dds");
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->type, c.type) << c.decompression << " " << c.dxt3 << " " << c.cmd;
+        EXPECT_EQ(b->subtype, c.type == 5 ? 33778 : 2);
         a.txFree(&b);
     }
     *a.txCMDParam = 0;
