@@ -102,7 +102,12 @@ SYS_List_t* SYS_LangSetFile(const char* name) {
     SYS_List_t* list = nullptr;
     int count = 0;
     bool ok = true;
+    bool continued = false; // the last read filled the buffer: the line may go on
     while (ok && SYS_FileGetStr(f, buf, kLineSize)) {
+        // A line longer than the buffer is cut there; the rest of it is not a line of its own.
+        bool restOfLine = continued;
+        continued = strlen(buf) == kLineSize - 1;
+        if (restOfLine) continue;
         if (!*buf) continue;
         char* line = SYS_TrimLeft(buf);
         if (char* hash = strchr(line, '#')) *hash = '\0';

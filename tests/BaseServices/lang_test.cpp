@@ -66,6 +66,24 @@ TEST_F(BaseServices, PhraseLinesFollowTheFileFormat) {
     A.SYS_LangDestroy(list);
 }
 
+TEST_F(BaseServices, OverlongLineIsCutNotSplit) {
+    // Lines hold up to 4095 characters; the rest of a longer one must not become an item.
+    std::string longText(6000, 'a');
+    longText += " = \"tail\"";
+    std::string exact(4095 - 9, 'b'); // exactly 4095 characters with the prefix "exact = \""
+    SYS_List_t* list = loadPhrases(A, "long.lang",
+                                   "long = \"" + longText + "\"\n"
+                                   "exact = \"" + exact + "\n"
+                                   "after = \"next line\"\n");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(itemsOf(list), 3u);
+    const char* cut = A.SYS_LangGetPhrase(list, "long");
+    EXPECT_EQ(std::string(cut), std::string(4095 - 8, 'a')) << "cut at the end of the buffer";
+    EXPECT_EQ(std::string(A.SYS_LangGetPhrase(list, "exact")), exact);
+    EXPECT_STREQ(A.SYS_LangGetPhrase(list, "after"), "next line");
+    A.SYS_LangDestroy(list);
+}
+
 TEST_F(BaseServices, UnknownPhraseReturnsTheSameTextAndIsLogged) {
     SYS_List_t* list = loadPhrases(A, "unknown.lang", "known = \"yes\"\n");
     ASSERT_NE(list, nullptr);
