@@ -1,0 +1,70 @@
+// libFuzzer entry point for Base's readers of outside bytes, chosen at build time by FUZZ_TARGET:
+//   0  SYS_ZUncompress on a compressed block read from a file (the header checked against the
+//      bytes first, as every caller handing it file data does)
+//   1  SYS_CfgLoad on a key/value file, into a table of every entry type
+// Base is loaded and started once, as a program does; every input must leave no tracked block.
+#include "base_api.h"
+
+#include "glider/bytes.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#ifndef FUZZ_TARGET
+#error "FUZZ_TARGET selects the reader"
+#endif
+
+namespace {
+BaseApi base;
+std::string cfgFile;
+
+void compressedBlock(const uint8_t* data, size_t size) {
+    glider::ByteReader r(data, size);
+    int32_t src_size, dst_size;
+    if (!r.readI32LE(&src_size) || !r.readI32LE(&dst_size)) return;
+    if (size < 12 || dst_size < 0 || static_cast<size_t>(dst_size) > size - 12) return; // the caller's check
+    void* out = nullptr;
+    int n = 0;
+    if (base.SYS_ZUncompress(data, &out, &n) == 0 && out && base.SYS_MemSize(out) < n) abort();
+    base.SYS_MemFree(&out);
+}
+
+void configFile(const uint8_t* data, size_t size) {
+    FILE* f = fopen(cfgFile.c_str(), "wb");
+    if (!f) abort();
+    fwrite(data, 1, size, f);
+    fclose(f);
+    int flag = 0, number = 0;
+    char* text = nullptr;
+    static int calls = 0;
+    CFG_Func_t cb = [](const char*) { ++calls; };
+    SYS_CFG_t table[] = {
+        {"flag", &flag, 0, nullptr},  {"number", &number, 2, nullptr},
+        {"text", &text, 1, nullptr},  {"cb", reinterpret_cast<void*>(cb), 4, nullptr},
+        {"odd", &flag, 3, nullptr},   {nullptr, nullptr, 0, nullptr},
+    };
+    base.SYS_CfgLoad("fuzz.cfg", table);
+    base.SYS_MemFree(&text);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string why;
+    std::string dir = makeTempDir("fuzz-base", true);
+    if (dir.empty() || !baseStart(&base, {}, &why)) {
+        fprintf(stderr, "cannot start Base: %s\n", why.c_str());
+        abort();
+    }
+    cfgFile = dir + "/fuzz.cfg";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    if (FUZZ_TARGET == 0) compressedBlock(data, size);
+    else configFile(data, size);
+    return 0;
+}
