@@ -51,6 +51,14 @@ void texReset() {
     for (txNode& node : texNodes) freeNode(&node);
 }
 
+namespace {
+// The texture unit's initialisation: the table starts free, before anything can request (the
+// blur interfaces load before the main program's own reset).
+const struct TexUnitInit {
+    TexUnitInit() { texReset(); }
+} texUnitInit;
+} // namespace
+
 int32_t texRequest(const char* name, int32_t filter) {
     std::string_view wanted = nodeName(name);
     passDxtFlags();

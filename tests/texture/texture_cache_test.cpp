@@ -18,6 +18,16 @@
 
 namespace {
 
+// First in the file: in a fresh process no request has been made yet.
+TEST(TexUnit, TableStartsFree) {
+    for (const txNode& node : texNodes) {
+        ASSERT_EQ(node.free, 1);
+        ASSERT_STREQ(node.name, "empty");
+        ASSERT_EQ(node.filter, 3);
+        ASSERT_EQ(node.glref, 0);
+    }
+}
+
 class TexCache : public GLTest {
 protected:
     void SetUp() override {
