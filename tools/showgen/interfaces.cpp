@@ -58,7 +58,7 @@ IfeInterfaceSpec glowPass() {
         float off = static_cast<float>((i + 1) / 2) * (i % 2 ? 14.0f : -14.0f);
         s.layers.push_back(layer("BUF1.JPG", 1,
                                  {key(0, 512, 384, 1024, 768, 0, 0, 0, 255),
-                                  key(1000, 512 + off, 384, 1060, 790, 70, 62, 80, 255)}));
+                                  key(1000, 512 + off, 384, 1060, 790, 30, 26, 36, 255)}));
     }
     return s;
 }
@@ -99,8 +99,8 @@ IfeInterfaceSpec tunnel() {
     for (int i = 0; i < 8; ++i) {
         float phase = period * static_cast<float>(i) / 8.0f;
         float hue = static_cast<float>(i) / 8.0f * 6.2831853f;
-        float r = 150 + 100 * std::sin(hue), g = 120 + 100 * std::sin(hue + 2.1f),
-              b = 200 + 55 * std::sin(hue + 4.2f);
+        float r = 90 + 60 * std::sin(hue), g = 70 + 60 * std::sin(hue + 2.1f),
+              b = 120 + 40 * std::sin(hue + 4.2f);
         std::vector<IfeKeySpec> keys;
         for (float c = phase - period; c < 1000; c += period) {
             if (c + period - 1 <= 0) continue; // a life that ends before the key starts
@@ -126,8 +126,8 @@ IfeInterfaceSpec flash() {
 IfeInterfaceSpec burst() {
     IfeInterfaceSpec s;
     s.layers.push_back(layer("plasma.png", 0,
-                             {key(0, 512, 384, 1400, 1400, 70, 50, 110, 255, 0),
-                              key(1000, 512, 384, 1600, 1600, 110, 60, 90, 255, 90)}));
+                             {key(0, 512, 384, 1400, 1400, 45, 30, 80, 255, 0),
+                              key(1000, 512, 384, 1600, 1600, 80, 40, 65, 255, 90)}));
     s.layers.push_back(layer("star.dds", 1,
                              {key(0, 512, 384, 500, 500, 255, 255, 255, 255, 0),
                               key(1000, 512, 384, 900, 900, 255, 255, 255, 255, -360)}));
@@ -150,8 +150,8 @@ IfeInterfaceSpec kaleido() {
     for (int i = 0; i < 4; ++i)
         s.layers.push_back(
             layer("plasma.png", 1,
-                  {key(0, 512, 384, 1100 * sx[i], 1100 * sy[i], 90, 90, 90, 255, 30.0f * i),
-                   key(1000, 512, 384, 1500 * sx[i], 1500 * sy[i], 90, 90, 90, 255, 30.0f * i + 180)}));
+                  {key(0, 512, 384, 1100 * sx[i], 1100 * sy[i], 40, 40, 40, 255, 30.0f * i),
+                   key(1000, 512, 384, 1500 * sx[i], 1500 * sy[i], 40, 40, 40, 255, 30.0f * i + 180)}));
     s.layers.push_back(layer("star.dds", 1,
                              {key(0, 512, 384, 300, 300, 255, 220, 200, 255, 0),
                               key(1000, 512, 384, 700, 700, 255, 220, 200, 255, 720)}));
@@ -163,8 +163,8 @@ IfeInterfaceSpec kaleido() {
 IfeInterfaceSpec feedback() {
     IfeInterfaceSpec s;
     s.layers.push_back(layer("BUF2.JPG", 2,
-                             {key(0, 512, 384, 1060, -795, 255, 255, 255, 225, 1.2f),
-                              key(1000, 512, 384, 1060, -795, 255, 255, 255, 225, 1.2f)}));
+                             {key(0, 512, 384, 1060, -795, 255, 255, 255, 190, 1.2f),
+                              key(1000, 512, 384, 1060, -795, 255, 255, 255, 190, 1.2f)}));
     return s;
 }
 

@@ -98,10 +98,10 @@ Project part1() {
     p.add(kapGrab(0, 0, 1024, 768, 2), "grab for trails").keys.push_back(p.hold(bar(8), bar(16), 1000));
     // Drop: the star burst on the beat.
     p.interfaceOver("burst.ife", bar(16), 50000);
-    p.beatFlashes(bar(16), 50000, 700);
+    p.beatFlashes(bar(16), 50000, 450);
     // A glow over the drop from the picture itself.
     p.add(kapGrab(0, 0, 1024, 768, 4), "grab for glow").keys.push_back(p.hold(bar(16), 50000, 1000));
-    p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(bar(16), 50000, 550));
+    p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(bar(16), 50000, 250));
     // Focus pull at the start, a blur swelling into the drop.
     p.blur(0, {p.span(0, bar(4), 1000, 400, 0, 1), p.span(bar(15), bar(16) + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(20), 2001);
@@ -118,7 +118,7 @@ Project part2() {
     p.frame(0, 0, 0);
     // Second drop: the kaleidoscope, glowing.
     p.interfaceOver("kaleido.ife", 50000, drop2End);
-    p.beatFlashes(50000, drop2End, 600);
+    p.beatFlashes(50000, drop2End, 400);
     // Break: a deep blue field, the grid and the bands drift.
     p.add(kapClear(20, 12, 70, true, false, false, false), "break colour")
         .keys.push_back(p.span(drop2End, breakEnd, 0, 1000, 1000, 1));
@@ -129,10 +129,10 @@ Project part2() {
     p.interfaceOver("tunnel.ife", breakEnd, liftEnd);
     p.interfaceOver("burst.ife", breakEnd, liftEnd);
     p.add(kapGrab(0, 0, 1024, 768, 2), "grab for trails").keys.push_back(p.hold(breakEnd, liftEnd, 1000));
-    p.beatFlashes(breakEnd, liftEnd, 800);
+    p.beatFlashes(breakEnd, liftEnd, 500);
     // Finale begins: the kaleidoscope returns.
     p.interfaceOver("kaleido.ife", liftEnd, 100000);
-    p.beatFlashes(liftEnd, 100000, 800);
+    p.beatFlashes(liftEnd, 100000, 500);
     // Glow through the second drop, a blur swelling with the riser.
     p.blur(1, {p.hold(50000, drop2End, 700), p.span(bar(36), breakEnd + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(28), 2002);
@@ -148,8 +148,8 @@ Project part3() {
     const int outroStart = bar(56);
     p.frame(0, 0, 0);
     p.interfaceOver("kaleido.ife", 100000, outroStart);
-    p.interfaceOver("tunnel.ife", 100000, outroStart);
-    p.beatFlashes(100000, outroStart, 800);
+    p.interfaceOver("burst.ife", 100000, outroStart);
+    p.beatFlashes(100000, outroStart, 500);
     p.blur(1, {p.span(100000, outroStart, 300, 800, 300, 1)});
     // Outro: the credits roll, the title fades, black at the end.
     p.interfaceOver("credits.ife", outroStart, 124000);
