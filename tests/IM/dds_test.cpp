@@ -310,6 +310,8 @@ TEST_F(ImDds, DdzWriterRoundTrip) {
     a.txOptions(33776, 1);
     txBitmap* b = load("w.dds");
     ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a.txSave(5, "no-such-dir/w.ddz", b), -1);
+    EXPECT_EQ(a.txGetResult(), 2);
     ASSERT_EQ(a.txSave(5, "w.ddz", b), 0);
     // Level 0 of a smooth image packs; the 8-byte levels do not and are stored raw.
     Bytes file = readBytes("w.ddz");
@@ -351,6 +353,25 @@ TEST_F(ImDds, DdzWriterRoundTrip) {
     EXPECT_EQ(a.txSave(5, "t.ddz", b), -1);
     EXPECT_EQ(a.txGetResult(), 1000);
     a.txFree(&b);
+}
+
+TEST_F(ImDds, LogLinesWhenAsked) {
+    ImApi& a = api();
+    std::vector<Bytes> chain = levelChain(8, 8, squish::kDxt1, 4);
+    writeBytes("log.dds", makeDds(8, 8, 4, "DXT1", concat(chain)));
+    a.txOptions(1, 1);
+    a.txOptions(33776, 1);
+    txBitmap* b = load("log.dds");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a.txSave(5, "log.ddz", b), 0);
+    a.txFree(&b);
+    std::string log = logText();
+    for (const char* line : {"[tx] Load bitmap: log.dds\n", "[tx] type: Windows DirectDrawSurface (DDS)\n",
+                             "[tx][dds] DDS: log.dds\n", "[tx][dds]  size: 8x8 bits: 24 (DXT1)\n",
+                             "[tx][dds]  mipmap level: 4\n", "[tx][dds]  decode: no\n", "[tx] size: 8x8 bits: 24\n",
+                             "[tx] imagesize: 32\n", "[tx][ddz]  write : log.ddz\n", "[tx][ddz]   - fourcc : DXT1\n",
+                             "[tx][ddz]   - level 3 : not compressed\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
 Bytes cut(Bytes b, size_t keep) {
