@@ -3,8 +3,9 @@
 //
 // One recursive lock guards the unit's state. The audio thread takes it in EndOfStream before it
 // restarts the music, the main thread whenever it plays, seeks or edits the tables, so a seek and a
-// restart never interleave. SoundDone releases the lock before it closes the output, because
-// closing waits for the audio thread, which may be waiting for the lock.
+// restart never interleave. SoundInit and SoundDone do not hold the lock while they open or close
+// the output: SDL holds the device's lock while the audio thread runs EndOfStream, and closing
+// waits for that thread, which may be waiting for the unit's lock.
 #include "core/sound.h"
 
 #include <dirent.h>
@@ -118,19 +119,25 @@ int addEntry(PlaylistEntry entry) {
 } // namespace
 
 int SoundInit(int device, void* window) {
-    std::lock_guard<std::recursive_mutex> guard(soundLock);
-    if (soundDisabled) return disabledResult;
-    if (running) return kSoundOk;
-    clearTables();
-    if (backend->GetVersion() != AUD_VERSION) {
-        soundDisabled = 1;
-        return disabledResult = kSoundWrongVersion;
+    {
+        std::lock_guard<std::recursive_mutex> guard(soundLock);
+        if (soundDisabled) return disabledResult;
+        if (running) return kSoundOk;
+        clearTables();
+        if (backend->GetVersion() != AUD_VERSION) {
+            soundDisabled = 1;
+            return disabledResult = kSoundWrongVersion;
+        }
     }
-    if (!backend->Init(device, AUD_RATE, 2, window)) {
+    // Opening the output takes the audio device's own lock, which the audio thread holds when
+    // it calls EndOfStream for the unit's lock: never take them in the other order.
+    bool opened = backend->Init(device, AUD_RATE, 2, window) != 0;
+    if (opened) backend->Start();
+    std::lock_guard<std::recursive_mutex> guard(soundLock);
+    if (!opened) {
         soundDisabled = 1;
         return disabledResult = kSoundNoDevice;
     }
-    backend->Start();
     running = true;
     return kSoundOk;
 }
