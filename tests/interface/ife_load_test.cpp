@@ -19,6 +19,7 @@ namespace {
 class IfeLoad : public GLTest {
 protected:
     void SetUp() override {
+        testStartDir();
         GLTest::SetUp();
         std::string why;
         ASSERT_TRUE(imTestBind(&why)) << why;
@@ -111,6 +112,7 @@ TEST_F(IfeLoad, ReservedNames) {
     for (const Case& c : cases) spec.layers.push_back(layer(c.name));
     ASSERT_TRUE(ifeWriteFile(spec, "data/names.ife"));
     ifeLoad(&iface, "data\\names.ife", "textures");
+    EXPECT_NE(readFile(testLogPath()).find("[ife] load: data\\names.ife\n"), std::string::npos);
     ASSERT_EQ(iface.layercount, static_cast<int32_t>(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

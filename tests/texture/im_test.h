@@ -10,6 +10,18 @@
 #include <string>
 #include <sys/stat.h>
 
+// The folder the test process started in, where Base (started by glTestStart) keeps debug.log.
+// Call it before the test changes folder; later calls return the first answer.
+inline const std::string& testStartDir() {
+    static const std::string dir = [] {
+        char buf[4096];
+        return std::string(getcwd(buf, sizeof buf) ? buf : ".");
+    }();
+    return dir;
+}
+
+inline std::string testLogPath() { return testStartDir() + "/debug.log"; }
+
 inline bool imTestBind(std::string* why) {
     if (txLoad) return true;
     const std::string show = GLIDER_SHOW_DIR;

@@ -31,6 +31,7 @@ TEST(TexUnit, TableStartsFree) {
 class TexCache : public GLTest {
 protected:
     void SetUp() override {
+        testStartDir();
         GLTest::SetUp();
         std::string why;
         ASSERT_TRUE(imTestBind(&why)) << why;
@@ -152,6 +153,8 @@ TEST_F(TexCache, UploadedPixelsAndBits) {
 
 TEST_F(TexCache, MissingFileFreesTheNodeAndGivesZero) {
     EXPECT_EQ(texRequest("textures/none.tga", 1), 0);
+    EXPECT_NE(readFile(testLogPath()).find("Error occoured ! Texture Loader Error. ( textures/none.tga )\n"),
+              std::string::npos);
     EXPECT_EQ(takenNodes(), 0);
     EXPECT_STREQ(texNodes[0].name, "empty");
     EXPECT_EQ(texNodes[0].filter, 3);
@@ -170,6 +173,8 @@ TEST_F(TexCache, FullCacheGivesZeroButStillHits) {
         texNodes[i].filter = 1;
     }
     EXPECT_EQ(texRequest("textures/alpha.tga", 1), 0);
+    EXPECT_NE(readFile(testLogPath()).find("Error occoured ! Texture cache full. ( textures/alpha.tga )\n"),
+              std::string::npos);
     EXPECT_EQ(texRequest("textures/a.tga", 1), t);
     texReset();
     EXPECT_EQ(takenNodes(), 0);
