@@ -1,6 +1,7 @@
 // Test helper for GX: loading Base and GX as a client program does.
 #include "gx_api.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -8,11 +9,20 @@ GxApi* loaded = nullptr;
 std::vector<gx_event_t> events;
 } // namespace
 
+namespace {
+// Keeps the GL driver libraries loaded for the whole run (see the leak suppressions below).
+void pinGlDriver() {
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+}
+} // namespace
+
 bool gxLoad(GxApi** api, std::string* why) {
     if (loaded) {
         *api = loaded;
         return true;
     }
+    pinGlDriver();
     static GxApi g;
     std::string dir = makeTempDir("gx", false);
     if (dir.empty()) {
@@ -62,4 +72,16 @@ std::vector<gx_videomode_t> gxTakeModes(GxApi* api, SYS_List_t* list) {
     }
     if (list) api->base.SYS_ListRemove(list);
     return modes;
+}
+
+// Under the leak checker: memory that the system's libraries keep for good is not GX's. SDL's
+// D-Bus connection (screen-saver inhibition on X11) keeps a buffer; Mesa's software driver and
+// LLVM keep their tables, and are unloaded when SDL's video ends, so they are pinned (see
+// gxLoad) to keep their names in the leak reports. Full stacks are needed to see those names.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
+           "leak:libgallium\n";
+}
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
 }

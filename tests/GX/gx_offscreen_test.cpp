@@ -204,6 +204,7 @@ TEST_F(GxTest, SecondWindowCanBeShownBesideTheFirst) {
     gxHANDLE b = shownWindow(50, 50, 120, 90);
     ASSERT_NE(b, nullptr) << log();
     EXPECT_NE(a->handle, b->handle);
+    EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(a->handle)), ""); // no title set
     key(b, SDL_KEYDOWN, SDLK_x);
     ASSERT_EQ(gxEvents().size(), 1u);
     EXPECT_EQ(gxEvents()[0].window, b);
@@ -514,5 +515,18 @@ TEST_F(GxTest, DoneReleasesAndInitStartsAgain) {
     EXPECT_NE(gx->gxOptions(nullptr, GX_OPT_GL_LIB, 0), 0);
     gxHANDLE win = shownWindow(0, 0, 64, 64);
     ASSERT_NE(win, nullptr);
+    EXPECT_EQ(gx->gxDestroyWindow(win), 0);
+}
+
+TEST_F(GxTest, WindowsLeftOpenAtDoneCanStillBeDestroyed) {
+    init();
+    gxHANDLE win = shownWindow(0, 0, 64, 64);
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(gx->gxDone(), 0);
+    inited = false;
+    EXPECT_EQ(win->handle, nullptr);
+    EXPECT_EQ(win->HGL, nullptr);
+    init();
+    EXPECT_EQ(gx->gxUpdate(win), 0);
     EXPECT_EQ(gx->gxDestroyWindow(win), 0);
 }

@@ -175,3 +175,41 @@ TEST_F(GxXvfbTest, FullScreenWindowIsBorderlessAndOnTop) {
     EXPECT_TRUE(flags & SDL_WINDOW_ALWAYS_ON_TOP);
     EXPECT_EQ(gx->gxDestroyWindow(win), 0);
 }
+
+TEST_F(GxXvfbTest, ModeListAndSwitchOnTheXDisplay) {
+    init();
+    // The modes of the first mode's depth, as the X display lists them through SDL.
+    std::vector<gx_videomode_t> expected;
+    int firstBytes = -1;
+    for (int i = 0; i < SDL_GetNumDisplayModes(0); i++) {
+        SDL_DisplayMode m;
+        ASSERT_EQ(SDL_GetDisplayMode(0, i, &m), 0);
+        if (firstBytes < 0) firstBytes = SDL_BYTESPERPIXEL(m.format);
+        if (static_cast<int>(SDL_BYTESPERPIXEL(m.format)) != firstBytes) break;
+        expected.push_back({m.w, m.h, static_cast<float>(m.refresh_rate)});
+    }
+    ASSERT_FALSE(expected.empty());
+    auto modes = gxTakeModes(gx, gx->gxGetVideoModes());
+    ASSERT_EQ(modes.size(), expected.size());
+    for (size_t i = 0; i < modes.size(); i++) {
+        EXPECT_EQ(modes[i].w, expected[i].w) << i;
+        EXPECT_EQ(modes[i].h, expected[i].h) << i;
+        EXPECT_EQ(modes[i].freq, expected[i].freq) << i;
+    }
+
+    SDL_DisplayMode desk;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desk), 0);
+    int bits = SDL_BYTESPERPIXEL(desk.format) * 8;
+    size_t at = gxLogText().size();
+    EXPECT_EQ(gx->gxSetVideoMode(desk.w, desk.h, bits, static_cast<float>(desk.refresh_rate)), 0);
+    EXPECT_EQ(gxLogSince(at).find("[gx][dm] switch to"), std::string::npos);
+    gxHANDLE win = shownWindow(0, 0, desk.w, desk.h, 1);
+    ASSERT_NE(win, nullptr) << log();
+    EXPECT_FALSE(SDL_GetWindowFlags(static_cast<SDL_Window*>(win->handle)) & SDL_WINDOW_FULLSCREEN);
+    // A switch to the first listed mode, named with its own frequency, takes the window to full
+    // screen in that mode.
+    EXPECT_EQ(gx->gxSetVideoMode(modes[0].w, modes[0].h, bits, modes[0].freq + 0.5f), 0);
+    EXPECT_NE(gxLogSince(at).find("[gx][dm] switch to"), std::string::npos);
+    EXPECT_TRUE(SDL_GetWindowFlags(static_cast<SDL_Window*>(win->handle)) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(gx->gxDestroyWindow(win), 0);
+}

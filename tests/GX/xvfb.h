@@ -1,5 +1,6 @@
 // Test helper: a private X server (Xvfb) for tests that need a real X window. The server picks a
-// free display number itself (-displayfd) and is stopped by the owner.
+// free display number itself (-displayfd), does not reset when its last client leaves (GX starts
+// and ends SDL video once per test), and is stopped by the owner.
 #pragma once
 
 #include <string>

@@ -107,6 +107,16 @@ int gxDone() {
     if (ddNameIsTracked(VCardName)) SYS_MemFree(&VCardName);
     VCardName = nullptr;
     VCardMem = 0;
+    // The platform windows end with the video system; the records stay with their owner, who can
+    // still destroy them.
+    for (SYS_List_t* n = gxWindowList; n; n = n->next) {
+        gx_window_t* win = static_cast<gx_window_t*>(n->data);
+        if (!win || !win->handle) continue;
+        wglContextDestroy(win);
+        SDL_DestroyWindow(static_cast<SDL_Window*>(win->handle));
+        win->handle = nullptr;
+    }
+    for (SYS_List_t* n = gxWindowList; n; n = n->next) freeCursors(static_cast<gx_window_t*>(n->data));
     gxVideoStop();
     errClear();
     return 0;
