@@ -4,6 +4,7 @@
 #include "glider/ospath.h"
 
 #include <dlfcn.h>
+#include <filesystem>
 #include <unistd.h>
 
 bool BaseRun::start(const std::vector<std::string>& options, bool registerBase) {
@@ -33,4 +34,12 @@ std::string BaseRun::stop() {
 
 std::string BaseRun::file(const std::string& name) const { return readFile(dir + "/" + name); }
 
-BaseRun::~BaseRun() { stop(); }
+BaseRun::~BaseRun() {
+    stop();
+    if (dir.empty()) return;
+    // The run's folder goes with it; the current directory moves out of it first.
+    if (chdir("/") == 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+}

@@ -21,7 +21,7 @@ struct BaseRun {
     // Stops Base (SYS_BaseDone in the run's folder) and unloads it; returns the leak report.
     std::string stop();
 
-    // The content of a file in the run's folder.
+    // The content of a file in the run's folder (which is removed when the BaseRun ends).
     std::string file(const std::string& name) const;
 
     ~BaseRun();

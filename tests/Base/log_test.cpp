@@ -90,6 +90,7 @@ TEST(Log, DebugLogNamesTheFileAndStaysThereAfterAChangeOfFolder) {
     EXPECT_NE(log.find("[test] after the change\n"), std::string::npos);
     EXPECT_FALSE(exists(other + "/my.log"));
     EXPECT_NE(report.find(kNoLeaks), std::string::npos);
+    rmdir(other.c_str());
 }
 
 TEST(Log, ConsoleOptionEchoesToStandardOutput) {
