@@ -35,23 +35,21 @@
 // Error codes (AUD_ErrorGetCode).
 enum AUD_Error {
     AUD_OK = 0,
-    AUD_ERROR_MEM = 1,      // out of memory
-    AUD_ERROR_FILEOPEN = 2, // the file cannot be opened
-    AUD_ERROR_DRIVER = 3,   // no audio output (no driver or device)
-    AUD_ERROR_HANDLE = 5,   // unknown or freed handle
-    AUD_ERROR_FORMAT = 6,   // unsupported output format (AUD_Init's rate)
-    AUD_ERROR_POSITION = 7, // position outside the stream
-    AUD_ERROR_INIT = 8,     // AUD_Init has not succeeded
-    AUD_ERROR_ALREADY = 14, // already initialised
-    AUD_ERROR_ILLTYPE = 19, // unsupported sync type
-    AUD_ERROR_ILLPARAM = 20,// an argument is invalid
-    AUD_ERROR_DEVICE = 23,  // no such output device
-    AUD_ERROR_NOPLAY = 24,  // the channel is not playing
-    AUD_ERROR_NOEAX = 31,   // reverb presets are not available
-    AUD_ERROR_FILEFORM = 41,// not an Ogg Vorbis stream / not a WAV file
-    AUD_ERROR_NOCHAN = 18,  // a sample has reached its number of simultaneous playbacks
-    AUD_ERROR_CREATE = 33,  // a file cannot be created (AUD_WriteWav)
-    AUD_ERROR_UNKNOWN = -1,
+    AUD_ERROR_MEM = 1,       // out of memory
+    AUD_ERROR_FILEOPEN = 2,  // the file cannot be opened
+    AUD_ERROR_DRIVER = 3,    // no audio output (no driver)
+    AUD_ERROR_HANDLE = 5,    // unknown or freed handle
+    AUD_ERROR_FORMAT = 6,    // unsupported output format (AUD_Init's rate)
+    AUD_ERROR_POSITION = 7,  // position outside the stream
+    AUD_ERROR_INIT = 8,      // AUD_Init has not succeeded
+    AUD_ERROR_ALREADY = 14,  // already initialised
+    AUD_ERROR_NOCHAN = 18,   // a sample has reached its number of simultaneous playbacks
+    AUD_ERROR_ILLTYPE = 19,  // unsupported sync type
+    AUD_ERROR_ILLPARAM = 20, // an argument is invalid
+    AUD_ERROR_DEVICE = 23,   // no such output device, or it cannot be opened
+    AUD_ERROR_NOEAX = 31,    // reverb presets are not available
+    AUD_ERROR_CREATE = 33,   // a file cannot be created (AUD_WriteWav)
+    AUD_ERROR_FILEFORM = 41, // not an Ogg Vorbis stream / not a WAV file
 };
 
 typedef uint32_t AUD_Handle; // stream, sample, sample playback or sync; 0 = none
@@ -67,7 +65,8 @@ GLIDER_API uint32_t AUD_GetVersion(void);
 GLIDER_API int AUD_ErrorGetCode(void);
 
 // Opens the output. device: 0 or -1 the default output, n >= 1 SDL's output device n - 1.
-// freq must be 44100 (else AUD_ERROR_FORMAT); flags and window are accepted and not used.
+// freq must be 44100 (else AUD_ERROR_FORMAT); flags and window are accepted and not used. The
+// output sends silence until AUD_Start.
 // Returns non-zero on success; 0 with AUD_ERROR_ALREADY, AUD_ERROR_DEVICE or AUD_ERROR_DRIVER.
 GLIDER_API int AUD_Init(int device, uint32_t freq, uint32_t flags, void* window);
 // Starts (or resumes) the output; channels played after it are heard. Non-zero on success.
@@ -75,8 +74,8 @@ GLIDER_API int AUD_Start(void);
 // Stops the output and every channel playing (streams and samples stay loaded and can be played
 // again). Non-zero on success.
 GLIDER_API int AUD_Stop(void);
-// Closes the output and frees every stream, sample and sync. Must not be called from a sync
-// handler. Safe when not initialised.
+// Closes the output and frees every stream, sample and sync. Called from a sync handler it does
+// nothing (AUD_ERROR_ILLPARAM: closing waits for the audio thread). Safe when not initialised.
 GLIDER_API void AUD_Free(void);
 
 // --- Streams -----------------------------------------------------------------------------------
