@@ -4,6 +4,7 @@
 // every operation while the unit is disabled. Playback waits poll with generous timeouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -362,7 +363,6 @@ TEST_F(Sound, RandomModeTriesEachEntryOnce) {
     ASSERT_EQ(PlaylistAddFile("good.ogg"), 0);
     for (const char* name : {"bad1.ogg", "bad2.ogg", "bad3.ogg"}) PlaylistAddFile(name);
     ASSERT_TRUE(PlaylistPlay(0));
-    std::remove_reference_t<decltype(script.opened)> expected = {"good.ogg"};
     SetPlaylistMode(kPlaylistRandom);
     AUD_Handle current = script.playing;
     EndOfStream(0, current, 0, nullptr);
