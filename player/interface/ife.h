@@ -24,8 +24,8 @@ struct ife_layer {
     char info2[256];   // stored, no effect
     int32_t handle;    // GL texture name drawn with (0 = none)
     int32_t keycount;
-    uint8_t blend;     // 0 off, 1 add, 2 alpha, 3 inverse alpha, 4 colour; other values: unchanged
-    ife_keys* keys;    // keycount keys in file order (tracked memory)
+    uint8_t blend;  // 0 off, 1 add, 2 alpha, 3 inverse alpha, 4 colour; other values: unchanged
+    ife_keys* keys; // keycount keys in file order (tracked memory)
 };
 
 // One interface file.
@@ -52,8 +52,7 @@ void ifeLoad(ife_interface* iface, const char* filename, const char* texturedir)
 
 // The same load without ending the process: 0 on success, else the exit code above with the
 // message in `message` (up to `size` bytes, zero-terminated) and `iface` left empty.
-int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedir, char* message,
-               int size);
+int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedir, char* message, int size);
 
 // Releases what ifeLoad allocated and empties the record (the show never calls it; tests do).
 void ifeFree(ife_interface* iface);

@@ -44,12 +44,27 @@ KeySpan findKeys(const ife_layer& layer, float t) {
 
 void setBlend(uint8_t blend) {
     switch (blend) {
-    case 0: glDisable(GL_BLEND); break;
-    case 1: glEnable(GL_BLEND); glBlendFunc(GL_ONE, GL_ONE); break;
-    case 2: glEnable(GL_BLEND); glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-    case 3: glEnable(GL_BLEND); glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA); break;
-    case 4: glEnable(GL_BLEND); glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR); break;
-    default: break; // other values leave blending as it was
+    case 0:
+        glDisable(GL_BLEND);
+        break;
+    case 1:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    case 2:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case 3:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
+        break;
+    case 4:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+        break;
+    default:
+        break; // other values leave blending as it was
     }
 }
 
@@ -83,10 +98,14 @@ void drawLayer(const ife_layer& layer, float t) {
     bool framebuffer = std::strcmp(layer.texture, "RT") == 0 || std::strcmp(layer.texture, "GLOW") == 0;
     float top = framebuffer ? 1.0f : 0.0f, bottom = 1.0f - top;
     glBegin(GL_QUADS);
-    glTexCoord2f(1, top);    glVertex2f(w, h);
-    glTexCoord2f(1, bottom); glVertex2f(w, -h);
-    glTexCoord2f(0, bottom); glVertex2f(-w, -h);
-    glTexCoord2f(0, top);    glVertex2f(-w, h);
+    glTexCoord2f(1, top);
+    glVertex2f(w, h);
+    glTexCoord2f(1, bottom);
+    glVertex2f(w, -h);
+    glTexCoord2f(0, bottom);
+    glVertex2f(-w, -h);
+    glTexCoord2f(0, top);
+    glVertex2f(-w, h);
     glEnd();
 }
 
@@ -96,9 +115,12 @@ float ifeInterpolate(int mode, float a, float b, float f) {
     constexpr float halfPi = std::numbers::pi_v<float> / 2;
     float d = b - a;
     switch (mode) {
-    case 1: return a + d * std::sin(f * halfPi);
-    case 2: return a + d * (1 - std::sin(halfPi + f * halfPi));
-    default: return a + d * f; // 0, and the undefined modes above 2
+    case 1:
+        return a + d * std::sin(f * halfPi);
+    case 2:
+        return a + d * (1 - std::sin(halfPi + f * halfPi));
+    default:
+        return a + d * f; // 0, and the undefined modes above 2
     }
 }
 

@@ -46,16 +46,19 @@ struct Error {
 
 // Characters of code 32 and below count as blanks, as the format has always trimmed them.
 inline std::string_view trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
+        s.remove_suffix(1);
     return s;
 }
 
 // Walks the text line by line, skipping comments; remembers the physical line number.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view text) : text_(text) {
-        for (char c : text) total_ += c == '\n';
+        for (char c : text)
+            total_ += c == '\n';
         if (!text.empty() && text.back() != '\n') ++total_;
     }
 
@@ -82,7 +85,7 @@ public:
     // Item lines still ahead (an upper bound for any count read from the file).
     size_t linesLeft() const { return total_ - static_cast<size_t>(line_); }
 
-private:
+  private:
     std::string_view text_;
     size_t pos_ = 0;
     int line_ = 0;
@@ -134,8 +137,7 @@ inline int64_t roundEven(float v, int64_t lo, int64_t hi) {
 // One key line. An interpolation value outside 0..255 is kept as 255, which draws linearly.
 inline ife_keys parseKey(std::string_view line) {
     ife_keys k{};
-    k.time = static_cast<int32_t>(roundEven(parseFloat(field(line, 1)),
-                                            std::numeric_limits<int32_t>::min(),
+    k.time = static_cast<int32_t>(roundEven(parseFloat(field(line, 1)), std::numeric_limits<int32_t>::min(),
                                             std::numeric_limits<int32_t>::max()));
     k.x = parseFloat(field(line, 2));
     k.y = parseFloat(field(line, 3));
@@ -160,23 +162,28 @@ inline bool fail(Error* err, int code, int line, std::string what) {
 
 inline bool text(LineReader& in, std::string* out, const char* item, Error* err) {
     std::string_view line;
-    if (!in.next(&line)) return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+    if (!in.next(&line))
+        return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
     out->assign(line);
     return true;
 }
 
 // A count line: a whole number not below `min` and, when `perItem` lines follow each counted
 // item, not above what the rest of the file can hold.
-inline bool count(LineReader& in, int32_t* out, const char* item, int32_t min, size_t perItem,
-                  Error* err) {
+inline bool count(LineReader& in, int32_t* out, const char* item, int32_t min, size_t perItem, Error* err) {
     std::string_view line;
-    if (!in.next(&line)) return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+    if (!in.next(&line))
+        return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
     if (!parseInt(line, out))
-        return fail(err, ERR_NUMBER, in.line(), std::string(item) + " \"" + std::string(line) + "\" is not a whole number");
+        return fail(err, ERR_NUMBER, in.line(),
+                    std::string(item) + " \"" + std::string(line) + "\" is not a whole number");
     if (*out < min)
-        return fail(err, ERR_NUMBER, in.line(), std::string(item) + " " + std::to_string(*out) + " is negative");
+        return fail(err, ERR_NUMBER, in.line(),
+                    std::string(item) + " " + std::to_string(*out) + " is negative");
     if (perItem > 0 && static_cast<uint64_t>(*out) * perItem > in.linesLeft())
-        return fail(err, ERR_EOF, in.line(), std::string(item) + " " + std::to_string(*out) + " is more than the rest of the file holds");
+        return fail(err, ERR_EOF, in.line(),
+                    std::string(item) + " " + std::to_string(*out) +
+                        " is more than the rest of the file holds");
     return true;
 }
 
@@ -191,7 +198,8 @@ inline bool parse(std::string_view text, Document* doc, Error* err) {
     int32_t layercount = 0;
     // Every layer takes at least five lines: the count is checked before anything is reserved.
     if (!count(in, &layercount, "layer count", 0, 5, err)) return false;
-    if (!count(in, &doc->headernumber, "header number", std::numeric_limits<int32_t>::min(), 0, err)) return false;
+    if (!count(in, &doc->headernumber, "header number", std::numeric_limits<int32_t>::min(), 0, err))
+        return false;
     doc->layers.reserve(static_cast<size_t>(layercount));
     for (int32_t l = 0; l < layercount; ++l) {
         Layer& layer = doc->layers.emplace_back();
@@ -204,7 +212,9 @@ inline bool parse(std::string_view text, Document* doc, Error* err) {
         layer.keys.reserve(static_cast<size_t>(keycount));
         for (int32_t k = 0; k < keycount; ++k) {
             std::string_view line;
-            if (!in.next(&line)) return fail(err, ERR_EOF, in.atEnd(), "file ends where key " + std::to_string(k + 1) + " was expected");
+            if (!in.next(&line))
+                return fail(err, ERR_EOF, in.atEnd(),
+                            "file ends where key " + std::to_string(k + 1) + " was expected");
             layer.keys.push_back(parseKey(line));
         }
     }

@@ -63,8 +63,7 @@ void setMessage(char* message, int size, const std::string& text) {
 
 } // namespace
 
-int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedir, char* message,
-               int size) {
+int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedir, char* message, int size) {
     *iface = ife_interface{};
     const std::string file = filename ? filename : "";
     LogLine("[ife] load: " + file);
@@ -78,8 +77,8 @@ int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedi
     ife::Error err;
     if (!ife::parse(text, &doc, &err)) {
         setMessage(message, size,
-                   "Runtime error " + std::to_string(err.code) + ": interface file " + file +
-                       " line " + std::to_string(err.line) + ": " + err.what);
+                   "Runtime error " + std::to_string(err.code) + ": interface file " + file + " line " +
+                       std::to_string(err.line) + ": " + err.what);
         return err.code;
     }
 

@@ -48,7 +48,8 @@ void passDxtFlags() {
 } // namespace
 
 void texReset() {
-    for (txNode& node : texNodes) freeNode(&node);
+    for (txNode& node : texNodes)
+        freeNode(&node);
 }
 
 namespace {

@@ -22,7 +22,9 @@ bool levelHolds(const txBitmap* image, int level, int64_t needed) {
 }
 
 // Levels the image says it brings, held to what the record can hold.
-int levelCount(const txBitmap* image) { return std::clamp(image->mipmap, 1, int(TX_MAX_LEVELS)); }
+int levelCount(const txBitmap* image) {
+    return std::clamp(image->mipmap, 1, int(TX_MAX_LEVELS));
+}
 
 void uploadCompressed(const txBitmap* image) {
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
@@ -74,8 +76,8 @@ void texUpload(const txBitmap* image, bool nomipmaps) {
             w = std::max<int64_t>(w, 1);
             h = std::max<int64_t>(h, 1);
             if (!levelHolds(image, level, bytes(w, h))) break;
-            glTexImage2D(GL_TEXTURE_2D, level, channels, static_cast<GLsizei>(w),
-                         static_cast<GLsizei>(h), 0, format, GL_UNSIGNED_BYTE, image->image[level]);
+            glTexImage2D(GL_TEXTURE_2D, level, channels, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
+                         format, GL_UNSIGNED_BYTE, image->image[level]);
             ++uploaded;
             w /= 2;
             h /= 2;
@@ -85,10 +87,10 @@ void texUpload(const txBitmap* image, bool nomipmaps) {
     }
     if (!levelHolds(image, 0, bytes(width, height))) return;
     if (nomipmaps || !gluBuild2DMipmaps) {
-        glTexImage2D(GL_TEXTURE_2D, 0, channels, image->width, image->height, 0, format,
-                     GL_UNSIGNED_BYTE, image->image[0]);
+        glTexImage2D(GL_TEXTURE_2D, 0, channels, image->width, image->height, 0, format, GL_UNSIGNED_BYTE,
+                     image->image[0]);
     } else {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, channels, image->width, image->height, format,
-                          GL_UNSIGNED_BYTE, image->image[0]);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, channels, image->width, image->height, format, GL_UNSIGNED_BYTE,
+                          image->image[0]);
     }
 }

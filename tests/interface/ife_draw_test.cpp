@@ -17,7 +17,7 @@ namespace {
 
 // One interface unit per pixel.
 class IfeDraw : public GLTest {
-protected:
+  protected:
     int width() const override { return 1024; }
     int height() const override { return 768; }
     void TearDown() override {
@@ -39,8 +39,8 @@ protected:
     GLuint texture = 0;
 };
 
-ife_keys key(int32_t time, float x, float y, uint8_t interp = 0, float w = 1024, float h = 768,
-             float a = 255, float angle = 0) {
+ife_keys key(int32_t time, float x, float y, uint8_t interp = 0, float w = 1024, float h = 768, float a = 255,
+             float angle = 0) {
     return ife_keys{time, x, y, interp, angle, w, h, 255, 255, 255, a};
 }
 
@@ -96,8 +96,8 @@ TEST_F(IfeDraw, KeySearchAndInterpolationFromThePicture) {
         float t;
         double centre;
     } cases[] = {
-        {0, 25, 225},     {1, 25, 238.27}, {2, 25, 207.61}, {7, 25, 225}, // 7: undefined, linear
-        {0, -50, 200},    {1, 500, 300},   {2, 100, 300},   {1, 0, 200},
+        {0, 25, 225},  {1, 25, 238.27}, {2, 25, 207.61}, {7, 25, 225}, // 7: undefined, linear
+        {0, -50, 200}, {1, 500, 300},   {2, 100, 300},   {1, 0, 200},
     };
     for (const Case& c : cases) {
         TestInterface ti;
@@ -110,8 +110,7 @@ TEST_F(IfeDraw, KeySearchAndInterpolationFromThePicture) {
 
 TEST_F(IfeDraw, ThreeKeysPickTheSpanAroundT) {
     TestInterface ti;
-    ti.add("white.tga", 0, 0,
-           {key(0, 100, 384, 0, 8), key(100, 200, 384, 0, 8), key(300, 600, 384, 0, 8)});
+    ti.add("white.tga", 0, 0, {key(0, 100, 384, 0, 8), key(100, 200, 384, 0, 8), key(300, 600, 384, 0, 8)});
     ifeDraw(&ti.iface, 200);
     EXPECT_NEAR(litCentre(384), 400, 1.0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -207,7 +206,8 @@ std::vector<float> mul(const std::vector<float>& a, const std::vector<float>& b)
     std::vector<float> r(16, 0.0f);
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row)
-            for (int k = 0; k < 4; ++k) r[c * 4 + row] += a[k * 4 + row] * b[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                r[c * 4 + row] += a[k * 4 + row] * b[c * 4 + k];
     return r;
 }
 
@@ -216,7 +216,8 @@ TEST_F(IfeDraw, StateLeftBehind) {
     glTranslatef(3, 4, 5);
     std::vector<float> before(16), after(16), projection(16);
     glGetFloatv(GL_MODELVIEW_MATRIX, before.data());
-    for (GLenum cap : {GL_LIGHTING, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_CULL_FACE}) glEnable(cap);
+    for (GLenum cap : {GL_LIGHTING, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_CULL_FACE})
+        glEnable(cap);
 
     TestInterface ti;
     ti.add("BUF1.JPG", 0, 2, {key(0, 10, 20)});
@@ -245,7 +246,8 @@ TEST_F(IfeDraw, StateLeftBehind) {
     std::vector<float> rotate = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::vector<float> expected = mul(mul(ortho, translate), rotate);
     glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(projection[i], expected[i], 1e-5) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(projection[i], expected[i], 1e-5) << i;
 }
 
 TEST_F(IfeDraw, EmptyInterfaceOnlyResetsTheFirstStep) {

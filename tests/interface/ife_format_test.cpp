@@ -57,8 +57,8 @@ TEST(IfeFormat, TimeAndInterpRoundHalvesToEven) {
     struct Case {
         const char* time;
         int32_t expected;
-    } cases[] = {{"99.6", 100}, {"100.5", 100}, {"101.5", 102}, {"-2.5", -2}, {"7", 7},
-                 {"1e10", INT32_MAX}, {"-1e10", INT32_MIN}};
+    } cases[] = {{"99.6", 100}, {"100.5", 100},      {"101.5", 102},      {"-2.5", -2},
+                 {"7", 7},      {"1e10", INT32_MAX}, {"-1e10", INT32_MIN}};
     for (const Case& c : cases) {
         ife_keys k = ife::parseKey(std::string(c.time) + " 0 0 0 0 0 0 0 0 0 0");
         EXPECT_EQ(k.time, c.expected) << c.time;
@@ -73,14 +73,14 @@ TEST(IfeFormat, TimeAndInterpRoundHalvesToEven) {
 TEST(IfeFormat, FieldsThatAreNotNumbersReadAsZero) {
     ife_keys k = ife::parseKey("10 abc 3,5 1 nan 1x inf 255 255");
     EXPECT_EQ(k.time, 10);
-    EXPECT_FLOAT_EQ(k.x, 0);   // not a number
-    EXPECT_FLOAT_EQ(k.y, 0);   // comma is no decimal separator
+    EXPECT_FLOAT_EQ(k.x, 0); // not a number
+    EXPECT_FLOAT_EQ(k.y, 0); // comma is no decimal separator
     EXPECT_EQ(k.interp, 1);
     EXPECT_FLOAT_EQ(k.angle, 0);
     EXPECT_FLOAT_EQ(k.width, 0);
     EXPECT_FLOAT_EQ(k.height, 0);
     EXPECT_FLOAT_EQ(k.r, 255);
-    EXPECT_FLOAT_EQ(k.b, 0);   // missing fields
+    EXPECT_FLOAT_EQ(k.b, 0); // missing fields
     EXPECT_FLOAT_EQ(k.a, 0);
     // Two spaces make an empty field: the values shift by one.
     ife_keys s = ife::parseKey("1  2 3");
@@ -91,7 +91,8 @@ TEST(IfeFormat, FieldsThatAreNotNumbersReadAsZero) {
 
 TEST(IfeFormat, LinesAreTrimmedAndCut) {
     std::string longName(300, 'n');
-    std::string text = " \t1\r\n0\r\n  " + longName + "  \r\n\tinfo\t\r\n\r\n1\r\n 4 \r\n"
+    std::string text = " \t1\r\n0\r\n  " + longName +
+                       "  \r\n\tinfo\t\r\n\r\n1\r\n 4 \r\n"
                        "5 6 7 2 8 9 10 11 12 13 14 \r\n";
     ife::Document doc = parseOk(text);
     ASSERT_EQ(doc.layers.size(), 1u);
@@ -153,8 +154,10 @@ TEST(IfeFormat, DamagedFilesNameTheLine) {
         {"ends before the header", "0", ife::ERR_EOF, 2, "header number was expected"},
         {"ends inside a layer", "1\n0\n#c\n#c\n#c\nt.tga\na\n", ife::ERR_EOF, 8, "second info line"},
         {"ends before the blend", "1\n0\nt.tga\na\nb\n0\n", ife::ERR_EOF, 7, "blend mode was expected"},
-        {"fewer keys than counted", "1\n0\nt.tga\na\nb\n3\n0\n1 1\n2 2\n#c\n", ife::ERR_EOF, 11, "key 3 was expected"},
-        {"more layers than lines", "1000000000\n0\nt\n", ife::ERR_EOF, 1, "more than the rest of the file holds"},
+        {"fewer keys than counted", "1\n0\nt.tga\na\nb\n3\n0\n1 1\n2 2\n#c\n", ife::ERR_EOF, 11,
+         "key 3 was expected"},
+        {"more layers than lines", "1000000000\n0\nt\n", ife::ERR_EOF, 1,
+         "more than the rest of the file holds"},
         {"second layer missing", "2\n0\nt.tga\na\nb\n0\n0\n", ife::ERR_EOF, 1, "more than the rest"},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,7 @@
 namespace {
 
 class IfeLoad : public GLTest {
-protected:
+  protected:
     void SetUp() override {
         testStartDir();
         GLTest::SetUp();
@@ -100,16 +100,16 @@ TEST_F(IfeLoad, RecordsAndKeys) {
 TEST_F(IfeLoad, ReservedNames) {
     struct Case {
         const char* name;
-        int buffer;     // the buffer slot whose texture the layer takes, -1: none
-        bool file;      // requested from the texture cache
+        int buffer; // the buffer slot whose texture the layer takes, -1: none
+        bool file;  // requested from the texture cache
     } cases[] = {
-        {"BUF0.JPG", 0, false},  {"BUF3.JPG", 3, false}, {"BUF7.JPG", 7, false},
-        {"BUF9.JPG", -1, false}, {"BUF0.JPGX", -1, false}, {"BUF.JPG", -1, false},
-        {"RT", -1, false},       {"GLOW", -1, false},      {"buf0.jpg", -1, true},
-        {"white.tga", -1, true},
+        {"BUF0.JPG", 0, false},   {"BUF3.JPG", 3, false},  {"BUF7.JPG", 7, false}, {"BUF9.JPG", -1, false},
+        {"BUF0.JPGX", -1, false}, {"BUF.JPG", -1, false},  {"RT", -1, false},      {"GLOW", -1, false},
+        {"buf0.jpg", -1, true},   {"white.tga", -1, true},
     };
     IfeInterfaceSpec spec;
-    for (const Case& c : cases) spec.layers.push_back(layer(c.name));
+    for (const Case& c : cases)
+        spec.layers.push_back(layer(c.name));
     ASSERT_TRUE(ifeWriteFile(spec, "data/names.ife"));
     ifeLoad(&iface, "data\\names.ife", "textures");
     EXPECT_NE(readFile(testLogPath()).find("[ife] load: data\\names.ife\n"), std::string::npos);
@@ -132,7 +132,8 @@ TEST_F(IfeLoad, ReservedNames) {
     EXPECT_EQ(wrapOf(ifeBuffers[0], GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     // Only the two file names reached the cache.
     int taken = 0;
-    for (const txNode& node : texNodes) taken += !node.free;
+    for (const txNode& node : texNodes)
+        taken += !node.free;
     EXPECT_EQ(taken, 2);
     EXPECT_EQ(glTestErrors(), 0u);
 }
@@ -162,7 +163,8 @@ const Damage kDamaged[] = {
 
 TEST_F(IfeLoad, DamagedFilesReportFileAndLine) {
     for (const Damage& d : kDamaged) {
-        ASSERT_TRUE(texfiles::save("data/bad.ife", std::vector<uint8_t>(d.text, d.text + std::strlen(d.text))));
+        ASSERT_TRUE(
+            texfiles::save("data/bad.ife", std::vector<uint8_t>(d.text, d.text + std::strlen(d.text))));
         char message[256] = "";
         iface.layercount = 99;
         EXPECT_EQ(ifeTryLoad(&iface, "data\\bad.ife", "textures", message, sizeof message), d.code) << d.name;
@@ -180,7 +182,8 @@ using IfeLoadDeathTest = IfeLoad;
 TEST_F(IfeLoadDeathTest, DamagedFileEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Damage& d : kDamaged) {
-        ASSERT_TRUE(texfiles::save("data/bad.ife", std::vector<uint8_t>(d.text, d.text + std::strlen(d.text))));
+        ASSERT_TRUE(
+            texfiles::save("data/bad.ife", std::vector<uint8_t>(d.text, d.text + std::strlen(d.text))));
         EXPECT_EXIT(ifeLoad(&iface, "data\\bad.ife", "textures"), testing::ExitedWithCode(d.code),
                     "Runtime error [0-9]+: interface file data.bad.ife line")
             << d.name;

@@ -20,7 +20,9 @@ inline const std::string& testStartDir() {
     return dir;
 }
 
-inline std::string testLogPath() { return testStartDir() + "/debug.log"; }
+inline std::string testLogPath() {
+    return testStartDir() + "/debug.log";
+}
 
 inline bool imTestBind(std::string* why) {
     if (txLoad) return true;

@@ -72,7 +72,8 @@ inline DxtLevels compress(int format, int width, int height, int levels) {
     int w = width, h = height;
     for (int l = 0; l < levels; ++l) {
         std::vector<uint8_t> rgba = pattern(w, h);
-        std::vector<uint8_t> blocks(static_cast<size_t>(squish::GetStorageRequirements(w, h, squishFlags(format))));
+        std::vector<uint8_t> blocks(
+            static_cast<size_t>(squish::GetStorageRequirements(w, h, squishFlags(format))));
         squish::CompressImage(rgba.data(), w, h, blocks.data(), squishFlags(format));
         d.blocks.push_back(blocks);
         d.widths.push_back(w);
@@ -86,8 +87,8 @@ inline DxtLevels compress(int format, int width, int height, int levels) {
 // The RGBA pixels that the reference decoder makes of one level.
 inline std::vector<uint8_t> decompress(int format, const DxtLevels& d, int level) {
     std::vector<uint8_t> rgba(static_cast<size_t>(d.widths[level]) * d.heights[level] * 4);
-    squish::DecompressImage(rgba.data(), d.widths[level], d.heights[level],
-                            d.blocks[level].data(), squishFlags(format));
+    squish::DecompressImage(rgba.data(), d.widths[level], d.heights[level], d.blocks[level].data(),
+                            squishFlags(format));
     return rgba;
 }
 
@@ -102,14 +103,18 @@ inline bool writeDds(const std::string& osPath, int format, const DxtLevels& d) 
     put32(out, static_cast<uint32_t>(d.blocks[0].size()));
     put32(out, 0);
     put32(out, static_cast<uint32_t>(d.blocks.size()));
-    for (int i = 0; i < 11; ++i) put32(out, 0);
+    for (int i = 0; i < 11; ++i)
+        put32(out, 0);
     put32(out, 32);
     put32(out, 0x4);
     out.insert(out.end(), fourcc, fourcc + 4);
-    for (int i = 0; i < 5; ++i) put32(out, 0);
+    for (int i = 0; i < 5; ++i)
+        put32(out, 0);
     put32(out, 0x1000 | 0x400000 | 0x8);
-    for (int i = 0; i < 4; ++i) put32(out, 0);
-    for (const auto& level : d.blocks) out.insert(out.end(), level.begin(), level.end());
+    for (int i = 0; i < 4; ++i)
+        put32(out, 0);
+    for (const auto& level : d.blocks)
+        out.insert(out.end(), level.begin(), level.end());
     return save(osPath, out);
 }
 

@@ -29,7 +29,7 @@ TEST(TexUnit, TableStartsFree) {
 }
 
 class TexCache : public GLTest {
-protected:
+  protected:
     void SetUp() override {
         testStartDir();
         GLTest::SetUp();
@@ -53,7 +53,8 @@ protected:
 
     static int takenNodes() {
         int n = 0;
-        for (const txNode& node : texNodes) n += !node.free;
+        for (const txNode& node : texNodes)
+            n += !node.free;
         return n;
     }
     static GLint param(GLenum which) {
@@ -88,7 +89,8 @@ TEST_F(TexCache, OtherFilterCaseOrSeparatorIsAnotherEntry) {
     int32_t trilinear = texRequest("textures/a.tga", 3);
     int32_t upper = texRequest("textures/A.tga", 1);
     int32_t backslash = texRequest("textures\\a.tga", 1);
-    for (int32_t t : {linear, trilinear, upper, backslash}) EXPECT_NE(t, 0);
+    for (int32_t t : {linear, trilinear, upper, backslash})
+        EXPECT_NE(t, 0);
     EXPECT_NE(linear, trilinear);
     EXPECT_NE(linear, upper);
     EXPECT_NE(linear, backslash);

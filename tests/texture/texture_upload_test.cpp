@@ -15,7 +15,7 @@
 namespace {
 
 class TexUpload : public GLTest {
-protected:
+  protected:
     void SetUp() override {
         GLTest::SetUp();
         glGenTextures(1, &tex);
@@ -56,7 +56,8 @@ protected:
 
 TEST_F(TexUpload, RgbRowsWithoutPadding) {
     // 3 x 2 pixels of 3 bytes: 9-byte rows, not a multiple of four.
-    std::vector<std::vector<uint8_t>> levels = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}};
+    std::vector<std::vector<uint8_t>> levels = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}};
     txBitmap b = record(TX_TYPE_RGB, TX_SUB_COLOR, 3, 2, 24, levels);
     texUpload(&b, true);
     EXPECT_EQ(level(0, GL_TEXTURE_WIDTH), 3);
@@ -96,7 +97,7 @@ TEST_F(TexUpload, ImagesWithTheirOwnLevels) {
 TEST_F(TexUpload, ShortLevelsAreNotRead) {
     struct Case {
         const char* name;
-        int mipmap;           // levels claimed
+        int mipmap;            // levels claimed
         size_t level0, level1; // bytes really there
         GLint width0, maxLevel;
     } cases[] = {

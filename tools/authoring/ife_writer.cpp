@@ -18,20 +18,29 @@ std::string num(float v) {
 
 const char* blendName(int blend) {
     switch (blend) {
-    case 0: return "off";
-    case 1: return "add (ONE, ONE)";
-    case 2: return "alpha (SRC_ALPHA, ONE_MINUS_SRC_ALPHA)";
-    case 3: return "inverse alpha (ONE_MINUS_SRC_ALPHA, SRC_ALPHA)";
-    case 4: return "colour (SRC_COLOR, ONE_MINUS_SRC_COLOR)";
-    default: return "unchanged";
+    case 0:
+        return "off";
+    case 1:
+        return "add (ONE, ONE)";
+    case 2:
+        return "alpha (SRC_ALPHA, ONE_MINUS_SRC_ALPHA)";
+    case 3:
+        return "inverse alpha (ONE_MINUS_SRC_ALPHA, SRC_ALPHA)";
+    case 4:
+        return "colour (SRC_COLOR, ONE_MINUS_SRC_COLOR)";
+    default:
+        return "unchanged";
     }
 }
 
 const char* interpName(int interp) {
     switch (interp) {
-    case 1: return "ease-out";
-    case 2: return "ease-in";
-    default: return "linear";
+    case 1:
+        return "ease-out";
+    case 2:
+        return "ease-in";
+    default:
+        return "linear";
     }
 }
 
@@ -48,25 +57,27 @@ const char* textureKind(const std::string& name) {
 } // namespace
 
 std::string ifeKeyLine(const IfeKeySpec& k) {
-    return num(k.time) + ' ' + num(k.x) + ' ' + num(k.y) + ' ' + num(k.interp) + ' ' +
-           num(k.angle) + ' ' + num(k.width) + ' ' + num(k.height) + ' ' + num(k.r) + ' ' +
-           num(k.g) + ' ' + num(k.b) + ' ' + num(k.a);
+    return num(k.time) + ' ' + num(k.x) + ' ' + num(k.y) + ' ' + num(k.interp) + ' ' + num(k.angle) + ' ' +
+           num(k.width) + ' ' + num(k.height) + ' ' + num(k.r) + ' ' + num(k.g) + ' ' + num(k.b) + ' ' +
+           num(k.a);
 }
 
 std::string ifeWrite(const IfeInterfaceSpec& iface) {
     std::string out;
     if (!iface.comment.empty()) {
         std::istringstream lines(iface.comment);
-        for (std::string line; std::getline(lines, line);) out += "#" + line + "\n";
+        for (std::string line; std::getline(lines, line);)
+            out += "#" + line + "\n";
     }
     out += std::to_string(iface.layers.size()) + "\n";
     out += std::to_string(iface.headernumber) + "\n";
     for (const IfeLayerSpec& layer : iface.layers) {
         out += layer.texture + "\n" + layer.info1 + "\n" + layer.info2 + "\n";
-        int32_t count = layer.keycountOverride >= 0 ? layer.keycountOverride
-                                                    : static_cast<int32_t>(layer.keys.size());
+        int32_t count =
+            layer.keycountOverride >= 0 ? layer.keycountOverride : static_cast<int32_t>(layer.keys.size());
         out += std::to_string(count) + "\n" + std::to_string(layer.blend) + "\n";
-        for (const IfeKeySpec& key : layer.keys) out += ifeKeyLine(key) + "\n";
+        for (const IfeKeySpec& key : layer.keys)
+            out += ifeKeyLine(key) + "\n";
     }
     return out;
 }
@@ -84,21 +95,19 @@ bool ifePrint(std::string_view text, std::string_view name, std::string* out) {
     ife::Error err;
     bool ok = ife::parse(text, &doc, &err);
     std::ostringstream s;
-    s << "interface " << name << ": " << doc.layers.size() << " layer(s), header number "
-      << doc.headernumber << "\n";
+    s << "interface " << name << ": " << doc.layers.size() << " layer(s), header number " << doc.headernumber
+      << "\n";
     for (size_t i = 0; i < doc.layers.size(); ++i) {
         const ife::Layer& layer = doc.layers[i];
-        s << "layer " << i << ": \"" << layer.texture << "\" (" << textureKind(layer.texture)
-          << "), blend " << layer.blend << " " << blendName(layer.blend) << ", "
-          << layer.keys.size() << " key(s)\n";
+        s << "layer " << i << ": \"" << layer.texture << "\" (" << textureKind(layer.texture) << "), blend "
+          << layer.blend << " " << blendName(layer.blend) << ", " << layer.keys.size() << " key(s)\n";
         s << "  info: \"" << layer.info1 << "\" \"" << layer.info2 << "\"\n";
         for (size_t k = 0; k < layer.keys.size(); ++k) {
             const ife_keys& key = layer.keys[k];
-            s << "  key " << k << ": time " << key.time << ", centre (" << num(key.x) << ", "
-              << num(key.y) << "), " << interpName(key.interp) << ", angle " << num(key.angle)
-              << ", size " << num(key.width) << " x " << num(key.height) << ", rgba "
-              << num(key.r) << " " << num(key.g) << " " << num(key.b) << " " << num(key.a)
-              << "\n";
+            s << "  key " << k << ": time " << key.time << ", centre (" << num(key.x) << ", " << num(key.y)
+              << "), " << interpName(key.interp) << ", angle " << num(key.angle) << ", size "
+              << num(key.width) << " x " << num(key.height) << ", rgba " << num(key.r) << " " << num(key.g)
+              << " " << num(key.b) << " " << num(key.a) << "\n";
         }
     }
     if (!ok) s << "error " << err.code << " at line " << err.line << ": " << err.what << "\n";
