@@ -1,7 +1,8 @@
 // Base: the system services module (Modules/Base-w32.so).
 //
 // Records and function signatures of Base's exported interface. Every function clears the
-// process-wide last-error code on entry and sets a code on failure (see the table in log.cpp);
+// process-wide last-error code on entry and sets a code on failure (the codes are listed at the end of
+// this header);
 // errGetLastError reads and clears it. Memory handed out is tracked memory, released with
 // SYS_MemFree(&pointer) or the family's own release call.
 //
@@ -17,6 +18,11 @@
 #include "glider/types.h"
 
 // ---- Module frame (module.cpp, dl.cpp) ----------------------------------------------------------
+// SYS_DlOpen loads "Modules\<name>-w32.so" (or a name holding "-w32.so" as it stands), then the
+// bare name (system libraries: "OpenGL32.dll", "glu32.dll"); empty on failure with 10 (no name),
+// 200 (no such file) or 201 (another failure), 5 when the record cannot be kept. SYS_DlGetProc:
+// empty for a missing symbol (no code), 202 for no handle, 10 for no name. SYS_DlClose: -1 with
+// 202 or 203. SYS_DlAddLib: -1 with 10 or 5.
 
 typedef void* dlLib;
 
@@ -49,6 +55,9 @@ struct SYS_CPU_t {
 };
 
 // ---- Configuration (cfg.cpp) --------------------------------------------------------------------
+// SYS_CfgGet: -1 with 10 for no name; otherwise 1/0 (type 0), the next word or empty (type 1,
+// owned by Base until SYS_CfgDone), its integer or 0 (type 2). SYS_CfgLoad and SYS_CfgSave return
+// 1 when the file cannot be opened or created, 0 otherwise.
 
 enum { SYS_CFG_FLAG = 0, SYS_CFG_TEXT = 1, SYS_CFG_INT = 2, SYS_CFG_FUNC = 4 };
 
@@ -62,6 +71,11 @@ struct SYS_CFG_t {
 };
 
 // ---- Files, paths, globbing (file.cpp, path.cpp, glob.cpp) --------------------------------------
+// SYS_FileOpen: empty with 1 (logged with the system's reason) or 5. Read, write and seek on no
+// file: -1 with 1; a short read -1 with 3; a short write returns 4 without a code; a negative
+// length -1 with 10. SYS_PathGet: empty with 10 for an unknown kind (kind 0: empty, no code), 5
+// without memory. SYS_MkDir: 0 when it made the directory, 1 otherwise (no code). SYS_Glob: -1
+// with 10 for a missing argument, 5 when nothing matches.
 
 enum {
     SYS_FILE_WRITE = 0x10, // "w...+" instead of "r..."
@@ -83,6 +97,11 @@ struct SYS_Glob_t {
 };
 
 // ---- Strings, lists, compression (str.cpp, list.cpp, z.cpp) -------------------------------------
+// The text helpers work in place and set no code, except SYS_StrDup (5) and SYS_StrRep (10 for a
+// missing or empty argument, 5). List calls: empty (or -1) with 10 for a missing item or list, 5
+// without memory; the caller's list is then unchanged. Compression: -1 with 10 (argument), 5
+// (memory, or sizes no block can have), 6 (level or stream), 7 (damaged block), 8 (output too
+// small).
 
 struct SYS_List_t {
     void* data;
