@@ -67,8 +67,7 @@ void BindBase(const std::string& moduleFile, const std::vector<std::string>& wor
         ShowErrorBox(kBaseMissingMessage, kBaseMissingCaption);
         std::exit(1);
     }
-    // Every name into its variable; a name Base does not export stays empty. SYS_BaseInit and
-    // SYS_BaseDone come last in the unlisted list's resolution order below.
+    // Every name into its variable; a name Base does not export stays empty.
 #define X(ret, name, params) name = reinterpret_cast<ret(*) params>(dlsym(baseLib, #name));
     BASE_LISTED_FUNCTIONS(X)
     BASE_UNLISTED_FUNCTIONS(X)

@@ -40,6 +40,16 @@ void seekMusic(uint32_t bytes) { SetMusicPosition(bytes); }
 } // namespace
 
 bool OpenAndLoadShow() {
+    // The GL and GLU units bind silently; without either library the show cannot draw.
+    const char* missing = !glClear ? "the OpenGL library (libGL.so.1)"
+                          : !gluPerspective || !gluLookAt || !gluOrtho2D || !gluBuild2DMipmaps
+                              ? "the GLU library (libGLU.so.1)"
+                              : nullptr;
+    if (missing) {
+        fprintf(stderr, "glider: cannot open the show window: %s could not be loaded\n", missing);
+        LogLine(std::string("[init] cannot open the show window: ") + missing + " not loaded.");
+        return false;
+    }
     if (!OpenWindow()) {
         const char* why = SDL_GetError();
         fprintf(stderr, "glider: cannot open the show window with an OpenGL context (%s)\n",

@@ -122,8 +122,15 @@ bool OpenWindow() {
         flags |= SDL_WINDOW_HIDDEN;
     else if (displayRequest.fullScreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("glider", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              displayRequest.width, displayRequest.height, flags);
+    int w = displayRequest.width, h = displayRequest.height;
+    SDL_DisplayMode desktop;
+    // Full screen asks for the desktop's size too, for window systems that leave the size to
+    // the program.
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        w = desktop.w;
+        h = desktop.h;
+    }
+    window = SDL_CreateWindow("glider", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) return false;
     if (!displayRequest.hidden) {
         SDL_ShowWindow(window);

@@ -78,3 +78,25 @@ TEST(Capture, WithoutIMItSaysSoAndFails) {
     EXPECT_NE(r.output.find("capture needs the image module"), std::string::npos) << r.output;
     EXPECT_EQ(countFiles(out, ".png"), 0u);
 }
+
+TEST(Capture, VideoThroughFfmpegOrAClearMessage) {
+    std::string dir = runtimeWithModules("capture-video");
+    std::string why;
+    ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
+    std::string out = makeTempDir("capture-video-out", false);
+    const std::string video = out + "/show.mkv";
+    RunResult r = runPlayer(dir, {"--capture", out, "--fps", "5", "--to", "1000", "--size", "160x120",
+                                  "--video", video});
+    bool ffmpeg = false;
+    for (const char* d : {"/usr/bin/ffmpeg", "/usr/local/bin/ffmpeg", "/bin/ffmpeg"})
+        ffmpeg = ffmpeg || fs::exists(d);
+    if (ffmpeg) {
+        EXPECT_EQ(r.code, 0) << r.output;
+        ASSERT_TRUE(fs::exists(video)) << r.output;
+        EXPECT_GT(fs::file_size(video), 0u);
+    } else {
+        EXPECT_EQ(r.code, 69) << r.output;
+        EXPECT_NE(r.output.find("ffmpeg is not installed"), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(countFiles(out, ".png"), 5u);
+}

@@ -2,6 +2,7 @@
 #include "runtime.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +34,11 @@ std::string fakeModule(const char* name) {
     return std::string(GLIDER_FIXTURE_DIR) + "/" + name + "-w32.so";
 }
 
-RunResult runPlayer(const std::string& dir, const std::vector<std::string>& args,
-                    const std::map<std::string, std::string>& env, const std::string& cwd) {
+namespace {
+
+RunResult run(const std::string& dir, const std::vector<std::string>& args,
+              const std::map<std::string, std::string>& env, const std::string& cwd,
+              const std::string& interruptOn) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
@@ -68,6 +72,14 @@ RunResult runPlayer(const std::string& dir, const std::vector<std::string>& args
     RunResult r;
     pid_t pid;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        if (!interruptOn.empty()) {
+            for (int i = 0; i < 600; ++i) {
+                if (readFile(outFile).find(interruptOn) != std::string::npos) break;
+                if (waitpid(pid, nullptr, WNOHANG) != 0) break;
+                usleep(100000);
+            }
+            kill(pid, SIGINT);
+        }
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -76,6 +88,18 @@ RunResult runPlayer(const std::string& dir, const std::vector<std::string>& args
     posix_spawn_file_actions_destroy(&actions);
     r.output = readFile(outFile);
     return r;
+}
+
+} // namespace
+
+RunResult runPlayer(const std::string& dir, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env, const std::string& cwd) {
+    return run(dir, args, env, cwd, "");
+}
+
+RunResult runPlayerUntil(const std::string& dir, const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env, const std::string& text) {
+    return run(dir, args, env, "", text);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -168,3 +168,30 @@ TEST(PlayerStartup, HelpListsEveryWord) {
                              "--help", "-debug", "-v", "-c"})
         EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
+
+TEST(PlayerStartup, WithoutAWindowItSaysSoAndEndsWith69) {
+    std::string dir = makeRuntime("nowindow", {builtModule("Base"), fakeModule("GX"), fakeModule("IM")});
+    std::string why;
+    ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
+    RunResult r = runPlayer(dir, {"-v", "--window"}, {{"SDL_VIDEODRIVER", "no-such-driver"}});
+    EXPECT_EQ(r.code, 69) << r.output;
+    EXPECT_NE(r.output.find("glider: cannot open the show window"), std::string::npos) << r.output;
+    std::string log = readFile(dir + "/debug.log");
+    EXPECT_NE(log.find("[init] cannot open the show window."), std::string::npos) << log;
+    EXPECT_EQ(log.find("[gl] --- check extensions:"), std::string::npos) << log;
+}
+
+TEST(PlayerStartup, WithoutSoundItSaysSoAndPlaysInSilenceUntilAskedToQuit) {
+    std::string dir = makeRuntime("nosound", {builtModule("Base"), fakeModule("GX"), fakeModule("IM")});
+    std::string why;
+    ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
+    RunResult r = runPlayerUntil(dir, {"-v", "--window"}, {{"SDL_AUDIODRIVER", "no-such-driver"}},
+                                 "the show plays without it");
+    // The quit request ends the show normally.
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("glider: no music: no audio device can be opened"), std::string::npos)
+        << r.output;
+    std::string log = readFile(dir + "/debug.log");
+    EXPECT_NE(log.find("[init] no music: no audio device can be opened\n"), std::string::npos) << log;
+    EXPECT_TRUE(linesStartingWith(log, "[exit]").empty()) << log;
+}
