@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,7 +32,11 @@ void copyName(char (&dst)[256], const std::string& src) {
 }
 
 bool readWhole(const char* filename, std::string* out) {
-    std::ifstream in(glider::toOsPath(filename), std::ios::binary);
+    const std::string os = glider::toOsPath(filename);
+    std::error_code ec;
+    // A folder opens like a file on Linux but reads nothing: it is no interface file either.
+    if (std::filesystem::is_directory(os, ec)) return false;
+    std::ifstream in(os, std::ios::binary);
     if (!in) return false;
     std::ostringstream text;
     text << in.rdbuf();

@@ -2,6 +2,7 @@
 // the wrap setting of file textures, and damaged files (message naming file and line, exit code).
 #include "interface/ife.h"
 
+#include "core/base.h"
 #include "core/gl.h"
 #include "gl_test.h"
 #include "ife_writer.h"
@@ -95,6 +96,21 @@ TEST_F(IfeLoad, RecordsAndKeys) {
     EXPECT_NE(l.handle, 0);
     EXPECT_EQ(l.handle, texRequest("textures/pic.tga", 1));
     EXPECT_EQ(texBits(l.handle), 32);
+
+    // The arrays are Base tracked blocks under their descriptions, and ifeFree releases them.
+    SYS_MemInfo("mem.txt");
+    std::string report = readFile("mem.txt");
+    EXPECT_NE(report.find("Interface layers -> " + std::to_string(2 * sizeof(ife_layer)) + " bytes"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Animation keys for interface -> 88 bytes"), std::string::npos) << report;
+    EXPECT_NE(report.find("Animation keys for interface -> 44 bytes"), std::string::npos) << report;
+    ifeFree(&iface);
+    EXPECT_EQ(iface.layers, nullptr);
+    SYS_MemInfo("mem.txt");
+    report = readFile("mem.txt");
+    EXPECT_EQ(report.find("Interface layers"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Animation keys for interface"), std::string::npos) << report;
 }
 
 TEST_F(IfeLoad, ReservedNames) {
@@ -175,6 +191,7 @@ TEST_F(IfeLoad, DamagedFilesReportFileAndLine) {
     char message[256] = "";
     EXPECT_EQ(ifeTryLoad(&iface, "data\\none.ife", "textures", message, sizeof message), 2);
     EXPECT_NE(std::string(message).find("data\\none.ife cannot be opened"), std::string::npos) << message;
+    EXPECT_EQ(ifeTryLoad(&iface, "data", "textures", message, sizeof message), 2); // a folder
 }
 
 using IfeLoadDeathTest = IfeLoad;
