@@ -11,15 +11,20 @@
 
 #include <ostream>
 
+#include <unistd.h>
+
 namespace {
 
 BaseApi base;
 bool baseBound = false;
 bool glBound = false;
 int pictureWidth = 0, pictureHeight = 0;
+std::string startFolder;
 
 bool startBase(std::string* why) {
     if (baseBound) return true;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) startFolder = cwd;
     if (!baseStart(&base, {"-v"}, why)) return false;
     // The player calls Base through variables named like Base's functions: fill them from the
     // started module, as the player's own binding would.
@@ -78,6 +83,7 @@ bool glTestStart(int width, int height, std::string* why) {
 }
 
 BaseApi& glTestBase() { return base; }
+std::string glTestLogPath() { return startFolder + "/debug.log"; }
 int glTestWidth() { return pictureWidth; }
 int glTestHeight() { return pictureHeight; }
 

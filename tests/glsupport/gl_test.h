@@ -2,8 +2,8 @@
 // derives its fixture from GLTest or calls glTestStart itself.
 //
 // glTestStart, once per process (later calls reuse what is there):
-//   1. starts Base from the runtime folder (tests/support baseStart with "-v": the log goes to the
-//      runtime folder's debug.log) and copies its entry points into the player's Base variables
+//   1. starts Base from the runtime folder (tests/support baseStart with "-v": the log goes to
+//      debug.log in the folder the process was in, glTestLogPath) and copies its entry points into the player's Base variables
 //      (SYS_MemGet, SYS_DbgLog, ...), so that LogLine and the tracked allocator work;
 //   2. binds OpenGL and GLU through the player's GL units (the init steps of slots 2 and 3, which
 //      open OpenGL32.dll and glu32.dll through Base's module loader);
@@ -28,6 +28,8 @@
 bool glTestStart(int width, int height, std::string* why);
 // The Base entry points of the started Base (valid after glTestStart).
 BaseApi& glTestBase();
+// The log file of the started Base (debug.log in the folder current at the first glTestStart).
+std::string glTestLogPath();
 // The picture size of the started context.
 int glTestWidth();
 int glTestHeight();

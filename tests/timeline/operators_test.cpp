@@ -311,6 +311,28 @@ TEST_F(Operators, IndicesOutsideTheirListsDoNothing) {
     EXPECT_EQ(glTestErrors(), 0u);
 }
 
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(Operators, SkippedOperatorsAreLoggedOnceEach) {
+    KapOperatorSpec flicker = kapNoise();
+    flicker.optype = OP_EMITTER_FLICKER;
+    KapOperatorSpec camera = kapNoise();
+    camera.optype = OP_CAMERA_FOV;
+    const std::vector<KapOperatorSpec> ops = {
+        withValue(flicker, 1000), withValue(camera, 1000),
+        withValue(kapBufferOverlay(0, 0, 0, 77, 0), 1000), withValue(kapInterface(5), 1000)};
+    for (int frame = 0; frame < 3; ++frame) render(ops);
+    const std::string log = readFile(glTestLogPath());
+    EXPECT_EQ(countOf(log, "[kap] operator type 4001 needs scenes"), 1u) << log;
+    EXPECT_EQ(countOf(log, "[kap] operator type 7 needs scenes"), 1u);
+    EXPECT_EQ(countOf(log, "[kap] operator type 1005 names buffer 77 (there are 8): skipped"), 1u);
+    EXPECT_EQ(countOf(log, "[kap] operator type 1002 names interface 5 of 0: skipped"), 1u);
+}
+
 TEST_F(Operators, EmptyAndKeylessProjectsRenderNothing) {
     fill(1, 2, 3);
     KAP_Project empty{};
