@@ -34,10 +34,11 @@ function(glider_module target name)
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
 endfunction()
 
-# A GoogleTest program; every test case runs as its own ctest test, headless.
+# A GoogleTest program; every test case runs as its own ctest test, headless (the SDL drivers
+# come from glider_test_env, set before main).
 function(glider_gtest target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
+  add_executable(${target} ${ARG_SOURCES} $<TARGET_OBJECTS:glider_test_env>)
   glider_defaults(${target})
   find_package(GTest REQUIRED)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LIBS})
@@ -47,7 +48,5 @@ function(glider_gtest target)
   include(GoogleTest)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES TIMEOUT 300)
 endfunction()
