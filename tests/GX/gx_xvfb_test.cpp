@@ -163,6 +163,14 @@ TEST_F(GxXvfbTest, HiddenMouseUsesTheInvisibleCursor) {
     EXPECT_EQ(SDL_GetCursor(), win->hide_cursor);
     EXPECT_EQ(gx->gxOptions(win, GX_OPT_HIDE_MOUSE, 0), 0);
     EXPECT_EQ(SDL_GetCursor(), win->arrow_cursor);
+    // A record kept over gxDone loses its window and cursors, and gets both back when shown.
+    EXPECT_EQ(gx->gxDone(), 0);
+    inited = false;
+    EXPECT_EQ(win->arrow_cursor, nullptr);
+    init();
+    ASSERT_EQ(gx->gxShowWindow(win), 0);
+    EXPECT_NE(win->arrow_cursor, nullptr);
+    EXPECT_NE(win->hide_cursor, nullptr);
     EXPECT_EQ(gx->gxDestroyWindow(win), 0);
 }
 

@@ -44,6 +44,13 @@ bool registerClass(gx_window_t* win) {
     return gxVideoReady();
 }
 
+// The arrow and the invisible cursor (none on drivers without cursor images).
+void makeCursors(gx_window_t* win) {
+    if (!gxVideoReady()) return;
+    win->hide_cursor = SDL_CreateCursor(maskCursor, maskCursor, 1, 1, 0, 0);
+    win->arrow_cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+}
+
 void freeCursors(gx_window_t* win) {
     if (win->arrow_cursor) SDL_FreeCursor(static_cast<SDL_Cursor*>(win->arrow_cursor));
     if (win->hide_cursor) SDL_FreeCursor(static_cast<SDL_Cursor*>(win->hide_cursor));
@@ -134,10 +141,7 @@ gxHANDLE gxCreateWindow(int x, int y, int w, int h) {
     win->y = y;
     win->w = w;
     win->h = h;
-    if (gxVideoReady()) {
-        win->hide_cursor = SDL_CreateCursor(maskCursor, maskCursor, 1, 1, 0, 0);
-        win->arrow_cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    }
+    makeCursors(win);
     SYS_List_t* head = SYS_ListAddFirst(gxWindowList, win);
     if (!head) {
         // Not in the list, the record could never receive events: give it up.
@@ -162,6 +166,8 @@ int gxShowWindow(gxHANDLE win) {
         errSetLastError(GX_ERR_CLASS);
         return -1;
     }
+    // A record made while no video ran (or kept over gxDone) gets its cursors now.
+    if (!win->arrow_cursor && !win->hide_cursor) makeCursors(win);
     // Full screen: a borderless window kept above the others; otherwise a framed window with
     // caption and sizing border.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
