@@ -1,9 +1,11 @@
-// GX's pure units, compiled in directly: the kernel DRM reader on fixture folders made here, and
-// the SDL-key to virtual-key table.
+// GX's pure units, compiled in directly: the kernel DRM reader on fixture folders made here, the
+// SDL-key to virtual-key table and the display-mode rules.
 #include "drm.h"
 #include "keymap.h"
+#include "modes.h"
 
 #include <SDL2/SDL_keyboard.h>
+#include <SDL2/SDL_pixels.h>
 
 #include "base_api.h"
 
@@ -111,4 +113,75 @@ TEST(GxKeymap, SdlKeysToVirtualKeyCodes) {
         {SDLK_MINUS, 0xBD},  {SDLK_QUOTE, 0xDE},   {SDLK_AC_BACK, 0},      {SDLK_UNKNOWN, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(gxVirtualKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
+}
+
+namespace {
+SDL_DisplayMode mode(int w, int h, Uint32 format, int hz) {
+    SDL_DisplayMode m{};
+    m.format = format;
+    m.w = w;
+    m.h = h;
+    m.refresh_rate = hz;
+    return m;
+}
+} // namespace
+
+TEST(GxModes, DepthOfPixelFormats) {
+    struct Case {
+        Uint32 format;
+        int bits;
+    } cases[] = {
+        {SDL_PIXELFORMAT_RGB888, 32},   {SDL_PIXELFORMAT_ARGB8888, 32}, {SDL_PIXELFORMAT_RGB24, 24},
+        {SDL_PIXELFORMAT_RGB565, 16},   {SDL_PIXELFORMAT_RGB555, 16},   {SDL_PIXELFORMAT_INDEX8, 8},
+        {SDL_PIXELFORMAT_UNKNOWN, 0},   {SDL_PIXELFORMAT_YV12, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dmFormatDepth(c.format), c.bits) << SDL_GetPixelFormatName(c.format);
+}
+
+TEST(GxModes, ListedModesKeepTheFirstModesDepth) {
+    // A display whose list starts with 8-bit modes lists only those.
+    std::vector<SDL_DisplayMode> display = {
+        mode(640, 480, SDL_PIXELFORMAT_INDEX8, 60), mode(320, 200, SDL_PIXELFORMAT_INDEX8, 70),
+        mode(1024, 768, SDL_PIXELFORMAT_RGB888, 60), mode(800, 600, SDL_PIXELFORMAT_INDEX8, 60)};
+    auto listed = dmReferenceDepthModes(dmUsableModes(display, nullptr));
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].w, 640);
+    EXPECT_EQ(listed[1].w, 320);
+
+    std::vector<SDL_DisplayMode> usual = {mode(1920, 1080, SDL_PIXELFORMAT_RGB888, 60),
+                                          mode(1280, 720, SDL_PIXELFORMAT_RGB888, 60),
+                                          mode(1280, 720, SDL_PIXELFORMAT_RGB565, 60)};
+    EXPECT_EQ(dmReferenceDepthModes(dmUsableModes(usual, nullptr)).size(), 2u);
+    EXPECT_TRUE(dmReferenceDepthModes({}).empty());
+}
+
+TEST(GxModes, EmptyEntriesGiveWayToTheDesktopMode) {
+    SDL_DisplayMode desk = mode(1024, 768, SDL_PIXELFORMAT_RGB888, 0);
+    std::vector<SDL_DisplayMode> offscreen = {mode(0, 0, SDL_PIXELFORMAT_UNKNOWN, 0)};
+    auto usable = dmUsableModes(offscreen, &desk);
+    ASSERT_EQ(usable.size(), 1u);
+    EXPECT_EQ(usable[0].w, 1024);
+    EXPECT_TRUE(dmUsableModes(offscreen, nullptr).empty());
+    SDL_DisplayMode emptyDesk{};
+    EXPECT_TRUE(dmUsableModes(offscreen, &emptyDesk).empty());
+    // Real modes win over the desktop mode.
+    std::vector<SDL_DisplayMode> real = {mode(0, 0, SDL_PIXELFORMAT_UNKNOWN, 0), mode(800, 600, SDL_PIXELFORMAT_RGB888, 75)};
+    usable = dmUsableModes(real, &desk);
+    ASSERT_EQ(usable.size(), 1u);
+    EXPECT_EQ(usable[0].w, 800);
+}
+
+TEST(GxModes, MatchingSizeDepthAndFrequency) {
+    SDL_DisplayMode m60 = mode(800, 600, SDL_PIXELFORMAT_RGB888, 60);
+    SDL_DisplayMode m0 = mode(800, 600, SDL_PIXELFORMAT_RGB888, 0);
+    struct Case {
+        const SDL_DisplayMode* m;
+        int w, h, d, hz;
+        bool same;
+    } cases[] = {
+        {&m60, 800, 600, 32, 60, true},  {&m60, 800, 600, 32, 0, true},   {&m60, 800, 600, 32, 75, false},
+        {&m60, 800, 600, 16, 60, false}, {&m60, 640, 600, 32, 60, false}, {&m60, 800, 480, 32, 60, false},
+        {&m0, 800, 600, 32, 85, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dmSameMode(*c.m, c.w, c.h, c.d, c.hz), c.same) << c.w << "x" << c.h << " " << c.d << " " << c.hz;
 }

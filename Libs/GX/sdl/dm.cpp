@@ -13,33 +13,24 @@ namespace {
 bool displayChanged = false; // set when gxSetVideoMode switched the mode
 SDL_DisplayMode activeMode{};
 
-bool sameMode(const SDL_DisplayMode& m, int w, int h, int d, int freq) {
-    if (m.w != w || m.h != h || dmFormatDepth(m.format) != d) return false;
-    // A mode or a request without a frequency matches any frequency.
-    return freq == 0 || m.refresh_rate == 0 || m.refresh_rate == freq;
-}
-
-// The primary display's modes in SDL's order (depth first, then size, then frequency). Empty
-// entries are dropped; a display that lists no real mode (SDL's offscreen driver lists one of
-// 0 x 0) has its desktop mode as its one mode, since it can always show that.
+// The primary display's usable modes in SDL's order (depth first, then size, then frequency).
 std::vector<SDL_DisplayMode> displayModes() {
-    std::vector<SDL_DisplayMode> modes;
-    if (!gxVideoReady()) return modes;
+    std::vector<SDL_DisplayMode> listed;
+    if (!gxVideoReady()) return listed;
     int n = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < n; i++) {
         SDL_DisplayMode m;
         if (SDL_GetDisplayMode(0, i, &m) != 0) break;
-        if (m.w > 0 && m.h > 0 && dmFormatDepth(m.format) > 0) modes.push_back(m);
+        listed.push_back(m);
     }
     SDL_DisplayMode desk;
-    if (modes.empty() && SDL_GetDesktopDisplayMode(0, &desk) == 0 && desk.w > 0 && desk.h > 0)
-        modes.push_back(desk);
-    return modes;
+    bool haveDesk = SDL_GetDesktopDisplayMode(0, &desk) == 0;
+    return dmUsableModes(listed, haveDesk ? &desk : nullptr);
 }
 
 bool findMode(int w, int h, int d, int freq, SDL_DisplayMode* out) {
     for (const SDL_DisplayMode& m : displayModes()) {
-        if (sameMode(m, w, h, d, freq)) {
+        if (dmSameMode(m, w, h, d, freq)) {
             *out = m;
             return true;
         }
@@ -52,13 +43,6 @@ bool isFullscreenWindow(const gx_window_t* win) {
 }
 
 } // namespace
-
-int dmFormatDepth(Uint32 format) {
-    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_FOURCC(format)) return 0;
-    // Padded formats count their padding, as desktops report them (XRGB8888 is 32, not 24).
-    int bytes = SDL_BYTESPERPIXEL(format);
-    return bytes >= 2 ? bytes * 8 : static_cast<int>(SDL_BITSPERPIXEL(format));
-}
 
 int dmDesktopDepth() {
     SDL_DisplayMode m;
@@ -102,11 +86,7 @@ bool dmApplyToWindow(gx_window_t* win) {
 SYS_List_t* gxGetVideoModes() {
     errClear();
     SYS_List_t* list = nullptr;
-    int reference = -1;
-    for (const SDL_DisplayMode& m : displayModes()) {
-        int depth = dmFormatDepth(m.format);
-        if (reference < 0) reference = depth;
-        else if (depth != reference) break; // only modes of the first mode's depth
+    for (const SDL_DisplayMode& m : dmReferenceDepthModes(displayModes())) {
         gx_videomode_t* rec = static_cast<gx_videomode_t*>(SYS_MemGet(sizeof(gx_videomode_t), "gxGetVideoModes"));
         if (!rec) break; // error 5 stays set; the caller gets the modes listed so far
         rec->w = m.w;

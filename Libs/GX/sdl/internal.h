@@ -5,6 +5,7 @@
 #define GLIDER_GX_INTERNAL
 #include "GX.h"
 #include "Stub.h"
+#include "modes.h"
 
 #include <SDL2/SDL.h>
 
@@ -58,8 +59,6 @@ extern int ScreenWidth, ScreenHeight, ScreenDepth, ScreenFreq;
 
 int dmInit();
 int dmDone();
-// Bits per pixel of an SDL pixel format as the desktop reports it (XRGB8888 is 32, RGB565 16).
-int dmFormatDepth(Uint32 format);
 // The current desktop depth of the primary display; 0 without video.
 int dmDesktopDepth();
 // Applies the mode set by gxSetVideoMode to a full-screen GX window that is being shown; false
