@@ -65,9 +65,9 @@ struct gx_mouse_t {
 };
 
 struct gx_key_t {
-    int32_t state;          // 6 pressed, 7 released
-    uint8_t keytable[512];  // all zero except the entry of this key (1 when pressed)
-    int32_t keycode;        // Win32 virtual-key code
+    int32_t state;         // 6 pressed, 7 released
+    uint8_t keytable[512]; // all zero except the entry of this key (1 when pressed)
+    int32_t keycode;       // Win32 virtual-key code
 };
 
 struct gx_conf_t {
@@ -143,7 +143,8 @@ enum { GX_PFD_TYPE_RGBA = 0, GX_PFD_MAIN_PLANE = 0 };
 struct gx_window_t {
     void* handle;
     int32_t x, y, w, h;
-    int32_t fullscreen; // non-zero: borderless topmost window
+    // non-zero: borderless topmost window
+    int32_t fullscreen;
     int32_t FSAA, show, Alt, Shift, Control, NumLock, CapsLock; // declared, not used by GX
     uint8_t KeyTable[256];                                      // declared, not used by GX
     int32_t hide_mouse;
@@ -180,21 +181,21 @@ static_assert(sizeof(gx_videomode_t) == 12, "a video mode record is 12 bytes");
 //   gxDestroyWindow 0, or -1 with 3005 for a record that is not a live window of GX
 //   gxGetVideoModes Base list of gx_videomode_t (tracked blocks), owned by the caller; may be empty
 //   gxSetVideoMode  0, or -1 with 3007
-#define GX_FUNCTIONS(X)                                                                          \
-    X(int, gxInit, (void))                                                                      \
-    X(int, gxDone, (void))                                                                      \
-    X(gxHANDLE, gxCreateWindow, (int x, int y, int w, int h))                                   \
-    X(int, gxShowWindow, (gxHANDLE win))                                                        \
-    X(intptr_t, gxOptions, (gxHANDLE win, int param, intptr_t value))                           \
-    X(int, gxUpdate, (gxHANDLE win))                                                            \
-    X(int, gxDestroyWindow, (gxHANDLE win))                                                     \
-    X(SYS_List_t*, gxGetVideoModes, (void))                                                     \
+#define GX_FUNCTIONS(X)                                                                                      \
+    X(int, gxInit, (void))                                                                                   \
+    X(int, gxDone, (void))                                                                                   \
+    X(gxHANDLE, gxCreateWindow, (int x, int y, int w, int h))                                                \
+    X(int, gxShowWindow, (gxHANDLE win))                                                                     \
+    X(intptr_t, gxOptions, (gxHANDLE win, int param, intptr_t value))                                        \
+    X(int, gxUpdate, (gxHANDLE win))                                                                         \
+    X(int, gxDestroyWindow, (gxHANDLE win))                                                                  \
+    X(SYS_List_t*, gxGetVideoModes, (void))                                                                  \
     X(int, gxSetVideoMode, (int w, int h, int d, float freq))
 
 // Exported data, by name; both stay empty (the extension entry points are not looked up).
 //   X(type, name)
-#define GX_VARIABLES(X)                                                                          \
-    X(void*, _wglChoosePixelFormatARB)                                                          \
+#define GX_VARIABLES(X)                                                                                      \
+    X(void*, _wglChoosePixelFormatARB)                                                                       \
     X(void*, _wglGetExtensionsStringARB)
 
 #ifdef GLIDER_GX_INTERNAL

@@ -12,7 +12,8 @@ std::vector<gx_event_t> events;
 namespace {
 // Keeps the GL driver libraries loaded for the whole run (see the leak suppressions below).
 void pinGlDriver() {
-    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    for (const char* lib :
+         {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
 }
 } // namespace
@@ -40,11 +41,11 @@ bool gxLoad(GxApi** api, std::string* why) {
         *why = "SYS_DlOpen(\"GX\") failed";
         return false;
     }
-#define X(ret, name, params)                                                                     \
-    g.name = reinterpret_cast<ret(*) params>(g.base.SYS_DlGetProc(g.lib, #name));               \
-    if (!g.name) {                                                                               \
-        *why = "GX does not export " #name;                                                      \
-        return false;                                                                            \
+#define X(ret, name, params)                                                                                 \
+    g.name = reinterpret_cast<ret(*) params>(g.base.SYS_DlGetProc(g.lib, #name));                            \
+    if (!g.name) {                                                                                           \
+        *why = "GX does not export " #name;                                                                  \
+        return false;                                                                                        \
     }
     GX_FUNCTIONS(X)
 #undef X
@@ -53,16 +54,22 @@ bool gxLoad(GxApi** api, std::string* why) {
     return true;
 }
 
-std::string gxLogText() { return loaded ? readFile(loaded->logPath) : std::string(); }
+std::string gxLogText() {
+    return loaded ? readFile(loaded->logPath) : std::string();
+}
 
 std::string gxLogSince(size_t offset) {
     std::string all = gxLogText();
     return offset < all.size() ? all.substr(offset) : std::string();
 }
 
-std::vector<gx_event_t>& gxEvents() { return events; }
+std::vector<gx_event_t>& gxEvents() {
+    return events;
+}
 
-void gxRecordEvent(gx_event_t* event) { events.push_back(*event); }
+void gxRecordEvent(gx_event_t* event) {
+    events.push_back(*event);
+}
 
 std::vector<gx_videomode_t> gxTakeModes(GxApi* api, SYS_List_t* list) {
     std::vector<gx_videomode_t> modes;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 class GxTest : public ::testing::Test {
-protected:
+  protected:
     GxApi* gx = nullptr;
     size_t logStart = 0;
     bool inited = false;

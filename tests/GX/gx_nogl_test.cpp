@@ -21,9 +21,11 @@ const bool onBrokenPath = [] {
     setenv("GX_TEST_BROKEN_GL", "1", 1);
     std::ifstream cmd("/proc/self/cmdline", std::ios::binary);
     std::vector<std::string> words;
-    for (std::string w; std::getline(cmd, w, '\0');) words.push_back(w);
+    for (std::string w; std::getline(cmd, w, '\0');)
+        words.push_back(w);
     std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     execv("/proc/self/exe", argv.data());
     return false; // exec failed: the test reports it

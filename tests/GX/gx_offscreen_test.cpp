@@ -16,7 +16,8 @@ std::string expectedAdapter() {
 
 size_t countOf(const std::string& text, const std::string& what) {
     size_t n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) n++;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        n++;
     return n;
 }
 
@@ -166,7 +167,8 @@ TEST_F(GxTest, CreateShowUpdateDestroy) {
     EXPECT_GE(depth, 24);
     EXPECT_GE(stencil, 8);
 
-    for (int i = 0; i < 3; i++) EXPECT_EQ(gx->gxUpdate(win), 0);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(gx->gxUpdate(win), 0);
 
     // Showing twice does not open a second platform window.
     EXPECT_EQ(gx->gxShowWindow(win), 0);
@@ -220,10 +222,10 @@ TEST_F(GxTest, KeyEventsCarryVirtualKeyCodes) {
         SDL_Keycode sym;
         int vk;
     } cases[] = {
-        {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},     {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},
-        {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22}, {SDLK_HOME, 0x24}, {SDLK_ESCAPE, 0x1B},
-        {SDLK_a, 'A'},       {SDLK_q, 'Q'},       {SDLK_0, '0'},      {SDLK_9, '9'},
-        {SDLK_F1, 0x70},     {SDLK_F12, 0x7B},    {SDLK_RETURN, 0x0D}, {SDLK_SPACE, 0x20},
+        {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},       {SDLK_RIGHT, 0x27},  {SDLK_DOWN, 0x28},
+        {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22}, {SDLK_HOME, 0x24},   {SDLK_ESCAPE, 0x1B},
+        {SDLK_a, 'A'},       {SDLK_q, 'Q'},         {SDLK_0, '0'},       {SDLK_9, '9'},
+        {SDLK_F1, 0x70},     {SDLK_F12, 0x7B},      {SDLK_RETURN, 0x0D}, {SDLK_SPACE, 0x20},
     };
     for (const Case& c : cases) {
         gxEvents().clear();
@@ -236,11 +238,13 @@ TEST_F(GxTest, KeyEventsCarryVirtualKeyCodes) {
         EXPECT_EQ(down.window, win);
         EXPECT_EQ(down.key.state, GX_STATE_KEYDOWN);
         EXPECT_EQ(down.key.keycode, c.vk) << SDL_GetKeyName(c.sym);
-        for (int i = 0; i < 512; i++) EXPECT_EQ(down.key.keytable[i], i == c.vk ? 1 : 0) << i;
+        for (int i = 0; i < 512; i++)
+            EXPECT_EQ(down.key.keytable[i], i == c.vk ? 1 : 0) << i;
         EXPECT_EQ(up.type, GX_EVENT_KEY);
         EXPECT_EQ(up.key.state, GX_STATE_KEYUP);
         EXPECT_EQ(up.key.keycode, c.vk);
-        for (int i = 0; i < 512; i++) EXPECT_EQ(up.key.keytable[i], 0) << i;
+        for (int i = 0; i < 512; i++)
+            EXPECT_EQ(up.key.keytable[i], 0) << i;
         // Only the key sub-record is filled.
         gx_mouse_t noMouse{};
         gx_conf_t noConf{};
@@ -248,7 +252,8 @@ TEST_F(GxTest, KeyEventsCarryVirtualKeyCodes) {
         EXPECT_EQ(std::memcmp(&down.conf, &noConf, sizeof(noConf)), 0);
     }
     // The record's own key table is not used.
-    for (uint8_t v : win->KeyTable) EXPECT_EQ(v, 0);
+    for (uint8_t v : win->KeyTable)
+        EXPECT_EQ(v, 0);
     // A key without a virtual-key code is not reported.
     gxEvents().clear();
     key(win, SDL_KEYDOWN, SDLK_AC_BACK);
@@ -281,10 +286,14 @@ TEST_F(GxTest, MouseEventsCarryButtonsPositionAndDeltas) {
     int i = 0;
     for (const Step& s : steps) {
         gxEvents().clear();
-        if (s.kind == 0) motion(win, s.x, s.y);
-        else if (s.kind == 1) button(win, SDL_MOUSEBUTTONDOWN, static_cast<Uint8>(s.arg), s.x, s.y);
-        else if (s.kind == 2) button(win, SDL_MOUSEBUTTONUP, static_cast<Uint8>(s.arg), s.x, s.y);
-        else wheel(win, s.arg >= 100 ? s.arg - 100 : s.arg, s.arg >= 100, s.x, s.y);
+        if (s.kind == 0)
+            motion(win, s.x, s.y);
+        else if (s.kind == 1)
+            button(win, SDL_MOUSEBUTTONDOWN, static_cast<Uint8>(s.arg), s.x, s.y);
+        else if (s.kind == 2)
+            button(win, SDL_MOUSEBUTTONUP, static_cast<Uint8>(s.arg), s.x, s.y);
+        else
+            wheel(win, s.arg >= 100 ? s.arg - 100 : s.arg, s.arg >= 100, s.x, s.y);
         ASSERT_EQ(gxEvents().size(), 1u) << "step " << i;
         const gx_mouse_t& m = gxEvents()[0].mouse;
         EXPECT_EQ(gxEvents()[0].type, GX_EVENT_MOUSE) << "step " << i;
@@ -491,8 +500,10 @@ TEST_F(GxTest, ScreenSaverStateIsRestoredByDone) {
     // SDL video runs in this program before GX starts, so GX finds the program's setting.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
     for (bool before : {true, false}) {
-        if (before) SDL_EnableScreenSaver();
-        else SDL_DisableScreenSaver();
+        if (before)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
         size_t at = gxLogText().size();
         ASSERT_EQ(gx->gxInit(), 0);
         EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "off while GX runs";

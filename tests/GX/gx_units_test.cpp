@@ -77,7 +77,7 @@ TEST(GxDrm, DamagedOrMissingFilesLeaveFieldsUnset) {
         {"0xzz\n", "12abc\n", 0, -1},
         {"", "-5\n", 0, -1},
         {"0x123456\n", "99999999999999999999999\n", 0, -1}, // id too wide, number too large
-        {"0x10de", "4294967296", 0x10de, 4294967296},         // no line feed is fine
+        {"0x10de", "4294967296", 0x10de, 4294967296},       // no line feed is fine
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -103,16 +103,17 @@ TEST(GxKeymap, SdlKeysToVirtualKeyCodes) {
         SDL_Keycode sdl;
         int vk;
     } cases[] = {
-        {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},      {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},
-        {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22}, {SDLK_END, 0x23},      {SDLK_HOME, 0x24},
-        {SDLK_ESCAPE, 0x1B}, {SDLK_a, 'A'},        {SDLK_z, 'Z'},          {SDLK_0, '0'},
-        {SDLK_9, '9'},       {SDLK_F1, 0x70},      {SDLK_F12, 0x7B},       {SDLK_F13, 0x7C},
-        {SDLK_F24, 0x87},    {SDLK_LSHIFT, 0x10},  {SDLK_RCTRL, 0x11},     {SDLK_LALT, 0x12},
-        {SDLK_KP_0, 0x60},   {SDLK_KP_9, 0x69},    {SDLK_KP_ENTER, 0x0D},  {SDLK_SPACE, 0x20},
-        {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},  {SDLK_DELETE, 0x2E},    {SDLK_INSERT, 0x2D},
-        {SDLK_MINUS, 0xBD},  {SDLK_QUOTE, 0xDE},   {SDLK_AC_BACK, 0},      {SDLK_UNKNOWN, 0},
+        {SDLK_LEFT, 0x25},      {SDLK_UP, 0x26},       {SDLK_RIGHT, 0x27},    {SDLK_DOWN, 0x28},
+        {SDLK_PAGEUP, 0x21},    {SDLK_PAGEDOWN, 0x22}, {SDLK_END, 0x23},      {SDLK_HOME, 0x24},
+        {SDLK_ESCAPE, 0x1B},    {SDLK_a, 'A'},         {SDLK_z, 'Z'},         {SDLK_0, '0'},
+        {SDLK_9, '9'},          {SDLK_F1, 0x70},       {SDLK_F12, 0x7B},      {SDLK_F13, 0x7C},
+        {SDLK_F24, 0x87},       {SDLK_LSHIFT, 0x10},   {SDLK_RCTRL, 0x11},    {SDLK_LALT, 0x12},
+        {SDLK_KP_0, 0x60},      {SDLK_KP_9, 0x69},     {SDLK_KP_ENTER, 0x0D}, {SDLK_SPACE, 0x20},
+        {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},      {SDLK_DELETE, 0x2E},   {SDLK_INSERT, 0x2D},
+        {SDLK_MINUS, 0xBD},     {SDLK_QUOTE, 0xDE},    {SDLK_AC_BACK, 0},     {SDLK_UNKNOWN, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(gxVirtualKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
+    for (const Case& c : cases)
+        EXPECT_EQ(gxVirtualKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
 }
 
 namespace {
@@ -131,11 +132,12 @@ TEST(GxModes, DepthOfPixelFormats) {
         Uint32 format;
         int bits;
     } cases[] = {
-        {SDL_PIXELFORMAT_RGB888, 32},   {SDL_PIXELFORMAT_ARGB8888, 32}, {SDL_PIXELFORMAT_RGB24, 24},
-        {SDL_PIXELFORMAT_RGB565, 16},   {SDL_PIXELFORMAT_RGB555, 16},   {SDL_PIXELFORMAT_INDEX8, 8},
-        {SDL_PIXELFORMAT_UNKNOWN, 0},   {SDL_PIXELFORMAT_YV12, 0},
+        {SDL_PIXELFORMAT_RGB888, 32}, {SDL_PIXELFORMAT_ARGB8888, 32}, {SDL_PIXELFORMAT_RGB24, 24},
+        {SDL_PIXELFORMAT_RGB565, 16}, {SDL_PIXELFORMAT_RGB555, 16},   {SDL_PIXELFORMAT_INDEX8, 8},
+        {SDL_PIXELFORMAT_UNKNOWN, 0}, {SDL_PIXELFORMAT_YV12, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(dmFormatDepth(c.format), c.bits) << SDL_GetPixelFormatName(c.format);
+    for (const Case& c : cases)
+        EXPECT_EQ(dmFormatDepth(c.format), c.bits) << SDL_GetPixelFormatName(c.format);
 }
 
 TEST(GxModes, ListedModesKeepTheFirstModesDepth) {
@@ -165,7 +167,8 @@ TEST(GxModes, EmptyEntriesGiveWayToTheDesktopMode) {
     SDL_DisplayMode emptyDesk{};
     EXPECT_TRUE(dmUsableModes(offscreen, &emptyDesk).empty());
     // Real modes win over the desktop mode.
-    std::vector<SDL_DisplayMode> real = {mode(0, 0, SDL_PIXELFORMAT_UNKNOWN, 0), mode(800, 600, SDL_PIXELFORMAT_RGB888, 75)};
+    std::vector<SDL_DisplayMode> real = {mode(0, 0, SDL_PIXELFORMAT_UNKNOWN, 0),
+                                         mode(800, 600, SDL_PIXELFORMAT_RGB888, 75)};
     usable = dmUsableModes(real, &desk);
     ASSERT_EQ(usable.size(), 1u);
     EXPECT_EQ(usable[0].w, 800);
@@ -183,5 +186,7 @@ TEST(GxModes, MatchingSizeDepthAndFrequency) {
         {&m60, 800, 600, 16, 60, false}, {&m60, 640, 600, 32, 60, false}, {&m60, 800, 480, 32, 60, false},
         {&m0, 800, 600, 32, 85, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(dmSameMode(*c.m, c.w, c.h, c.d, c.hz), c.same) << c.w << "x" << c.h << " " << c.d << " " << c.hz;
+    for (const Case& c : cases)
+        EXPECT_EQ(dmSameMode(*c.m, c.w, c.h, c.d, c.hz), c.same)
+            << c.w << "x" << c.h << " " << c.d << " " << c.hz;
 }

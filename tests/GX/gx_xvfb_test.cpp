@@ -16,7 +16,7 @@ std::string skipReason;
 
 // Starts the X server before the first test and points SDL at it; stops it after the last.
 class XvfbEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         if (!xvfbInstalled()) {
             skipReason = "Xvfb is not installed";
@@ -41,7 +41,7 @@ XvfbEnvironment* environment =
     static_cast<XvfbEnvironment*>(::testing::AddGlobalTestEnvironment(new XvfbEnvironment));
 
 class GxXvfbTest : public GxTest {
-protected:
+  protected:
     void SetUp() override {
         if (!skipReason.empty()) GTEST_SKIP() << skipReason;
         ASSERT_TRUE(environment->startError.empty()) << environment->startError;
@@ -76,7 +76,8 @@ TEST_F(GxXvfbTest, ProgramOpensWindowReceivesKeyPressAndCloses) {
     EXPECT_TRUE(SDL_GetWindowFlags(sw) & SDL_WINDOW_SHOWN);
 
     // Let the window system's own events (exposure, placement) through first.
-    for (int i = 0; i < 5; i++) gx->gxUpdate(win);
+    for (int i = 0; i < 5; i++)
+        gx->gxUpdate(win);
     gxEvents().clear();
     key(win, SDL_KEYDOWN, SDLK_g);
     std::vector<gx_event_t> keys;
@@ -93,9 +94,9 @@ TEST_F(GxXvfbTest, ProgramOpensWindowReceivesKeyPressAndCloses) {
     EXPECT_EQ(gx->gxDone(), 0);
     inited = false;
     std::string text = log();
-    for (const char* line : {"[gx][gl] loading OpenGL32.dll ...\n", "[gx][gl] ... loaded.\n",
-                             "[gx][ddraw] lib: d3d8.dll ...\n", "[gx][dpms] ScreenSaver: 1 (",
-                             "[gx][dm] Screen size: 1024x768 "})
+    for (const char* line :
+         {"[gx][gl] loading OpenGL32.dll ...\n", "[gx][gl] ... loaded.\n", "[gx][ddraw] lib: d3d8.dll ...\n",
+          "[gx][dpms] ScreenSaver: 1 (", "[gx][dm] Screen size: 1024x768 "})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
@@ -107,7 +108,8 @@ TEST_F(GxXvfbTest, MoveAndResizeReachTheCallbackAndViewport) {
     ASSERT_EQ(gx->gxOptions(win, GX_OPT_POSITION, reinterpret_cast<intptr_t>(&place)), 0);
     bool sized = pumpUntil(win, [] {
         for (const auto& e : gxEvents())
-            if (e.type == GX_EVENT_WINDOW && e.conf.state == GX_STATE_MOVED && e.conf.w == 400 && e.conf.h == 300)
+            if (e.type == GX_EVENT_WINDOW && e.conf.state == GX_STATE_MOVED && e.conf.w == 400 &&
+                e.conf.h == 300)
                 return true;
         return false;
     });

@@ -31,7 +31,9 @@ std::string findXvfb() {
 
 } // namespace
 
-bool xvfbInstalled() { return !findXvfb().empty(); }
+bool xvfbInstalled() {
+    return !findXvfb().empty();
+}
 
 bool xvfbStart(int width, int height, int depth, XvfbServer* server, std::string* why) {
     std::string program = findXvfb();
@@ -46,9 +48,11 @@ bool xvfbStart(int width, int height, int depth, XvfbServer* server, std::string
     }
     std::string fd = std::to_string(fds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    std::vector<std::string> words = {program, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> words = {program, "-displayfd", fd,    "-screen", "0",
+                                      screen,  "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;

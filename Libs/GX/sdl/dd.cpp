@@ -50,7 +50,8 @@ int ddCheckVideoMemory() {
         int total = static_cast<int>(a.vramTotal >> 20);
         SYS_DbgPrintf("[gx][ddraw] Total video memory: %d MB\n", total);
         if (a.vramUsed >= 0 && a.vramUsed <= a.vramTotal)
-            SYS_DbgPrintf("[gx][ddraw] Free video memory: %d MB\n", static_cast<int>((a.vramTotal - a.vramUsed) >> 20));
+            SYS_DbgPrintf("[gx][ddraw] Free video memory: %d MB\n",
+                          static_cast<int>((a.vramTotal - a.vramUsed) >> 20));
         return total;
     }
     SYS_DbgPrintf("[gx][ddraw] video memory not reported by the kernel: 0 MB\n");
@@ -67,4 +68,6 @@ char* ddGetDriverName() {
     return name ? name : unknownName;
 }
 
-bool ddNameIsTracked(const char* name) { return name && name != unknownName; }
+bool ddNameIsTracked(const char* name) {
+    return name && name != unknownName;
+}

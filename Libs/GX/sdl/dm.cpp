@@ -87,7 +87,8 @@ SYS_List_t* gxGetVideoModes() {
     errClear();
     SYS_List_t* list = nullptr;
     for (const SDL_DisplayMode& m : dmReferenceDepthModes(displayModes())) {
-        gx_videomode_t* rec = static_cast<gx_videomode_t*>(SYS_MemGet(sizeof(gx_videomode_t), "gxGetVideoModes"));
+        gx_videomode_t* rec =
+            static_cast<gx_videomode_t*>(SYS_MemGet(sizeof(gx_videomode_t), "gxGetVideoModes"));
         if (!rec) break; // error 5 stays set; the caller gets the modes listed so far
         rec->w = m.w;
         rec->h = m.h;

@@ -8,8 +8,10 @@ int _ScreenSaver = 0, _ScreenSaver_State = 0; // setting readable, and its value
 int _DPMS = 0, _DPMS_State = 0;
 
 void setSaver(int enable) {
-    if (enable) SDL_EnableScreenSaver();
-    else SDL_DisableScreenSaver();
+    if (enable)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
 }
 } // namespace
 
@@ -29,8 +31,10 @@ int dpmsEnable(int enable) {
 }
 
 int dpmsDone() {
-    if (_ScreenSaver) setSaver(_ScreenSaver_State);
-    else if (_DPMS) setSaver(_DPMS_State);
+    if (_ScreenSaver)
+        setSaver(_ScreenSaver_State);
+    else if (_DPMS)
+        setSaver(_DPMS_State);
     _ScreenSaver = _DPMS = 0;
     return 0;
 }

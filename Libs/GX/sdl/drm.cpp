@@ -61,7 +61,8 @@ bool cardNumber(const char* name, int* out) {
     if (s.size() < 5 || s.compare(0, 4, "card") != 0) return false;
     uint64_t v = 0;
     std::string digits = s.substr(4);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || !parseNumber(digits, 10, &v) || v > INT_MAX)
+    if (digits.find_first_not_of("0123456789") != std::string::npos || !parseNumber(digits, 10, &v) ||
+        v > INT_MAX)
         return false;
     *out = static_cast<int>(v);
     return true;
@@ -78,16 +79,26 @@ std::string driverName(const std::string& deviceDir) {
 
 const char* vendorName(unsigned vendor) {
     switch (vendor) {
-    case 0x1002: return "AMD";
-    case 0x10DE: return "NVIDIA";
-    case 0x8086: return "Intel";
-    case 0x1AF4: return "Virtio";
-    case 0x15AD: return "VMware";
-    case 0x1234: return "QEMU";
-    case 0x1B36: return "Red Hat";
-    case 0x102B: return "Matrox";
-    case 0x1A03: return "ASPEED";
-    default: return nullptr;
+    case 0x1002:
+        return "AMD";
+    case 0x10DE:
+        return "NVIDIA";
+    case 0x8086:
+        return "Intel";
+    case 0x1AF4:
+        return "Virtio";
+    case 0x15AD:
+        return "VMware";
+    case 0x1234:
+        return "QEMU";
+    case 0x1B36:
+        return "Red Hat";
+    case 0x102B:
+        return "Matrox";
+    case 0x1A03:
+        return "ASPEED";
+    default:
+        return nullptr;
     }
 }
 
@@ -128,6 +139,7 @@ std::vector<DrmAdapter> drmAdapters(const std::string& root) {
         list.push_back(a);
     }
     closedir(dir);
-    std::sort(list.begin(), list.end(), [](const DrmAdapter& x, const DrmAdapter& y) { return x.card < y.card; });
+    std::sort(list.begin(), list.end(),
+              [](const DrmAdapter& x, const DrmAdapter& y) { return x.card < y.card; });
     return list;
 }

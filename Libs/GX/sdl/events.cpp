@@ -13,16 +13,24 @@ namespace {
 // The window an event is addressed to; 0 for events without a window.
 Uint32 windowIdOf(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_WINDOWEVENT:
+        return e.window.windowID;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return e.key.windowID;
-    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_KEYUP:
+        return e.key.windowID;
+    case SDL_MOUSEMOTION:
+        return e.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_MOUSEWHEEL: return e.wheel.windowID;
-    case SDL_TEXTINPUT: return e.text.windowID;
-    case SDL_TEXTEDITING: return e.edit.windowID;
-    default: return 0;
+    case SDL_MOUSEBUTTONUP:
+        return e.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return e.wheel.windowID;
+    case SDL_TEXTINPUT:
+        return e.text.windowID;
+    case SDL_TEXTEDITING:
+        return e.edit.windowID;
+    default:
+        return 0;
     }
 }
 
@@ -31,8 +39,7 @@ gx_window_t* ownerOf(const SDL_Event& e) {
     if (id == 0) return nullptr;
     for (SYS_List_t* n = gxWindowList; n; n = n->next) {
         gx_window_t* win = static_cast<gx_window_t*>(n->data);
-        if (win && win->handle && SDL_GetWindowID(static_cast<SDL_Window*>(win->handle)) == id)
-            return win;
+        if (win && win->handle && SDL_GetWindowID(static_cast<SDL_Window*>(win->handle)) == id) return win;
     }
     return nullptr;
 }
@@ -90,10 +97,17 @@ void mouseEvent(gx_window_t* win, int x, int y, gx_event_t* ev) {
 // Sets the record's state of a button; false for buttons the window procedure does not know.
 bool setButton(gx_window_t* win, Uint8 button, int down) {
     switch (button) {
-    case SDL_BUTTON_LEFT: win->left_button = down; return true;
-    case SDL_BUTTON_MIDDLE: win->middle_button = down; return true;
-    case SDL_BUTTON_RIGHT: win->right_button = down; return true;
-    default: return false;
+    case SDL_BUTTON_LEFT:
+        win->left_button = down;
+        return true;
+    case SDL_BUTTON_MIDDLE:
+        win->middle_button = down;
+        return true;
+    case SDL_BUTTON_RIGHT:
+        win->right_button = down;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -102,7 +116,9 @@ bool translate(gx_window_t* win, const SDL_Event& e, gx_event_t* ev) {
     switch (e.type) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closeEvent(win, ev); return true;
+        case SDL_WINDOWEVENT_CLOSE:
+            closeEvent(win, ev);
+            return true;
         case SDL_WINDOWEVENT_MOVED:
             win->x = e.window.data1;
             win->y = e.window.data2;
@@ -113,7 +129,8 @@ bool translate(gx_window_t* win, const SDL_Event& e, gx_event_t* ev) {
             win->h = e.window.data2;
             moveEvent(win, ev);
             return true;
-        default: return false;
+        default:
+            return false;
         }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -122,7 +139,9 @@ bool translate(gx_window_t* win, const SDL_Event& e, gx_event_t* ev) {
         keyEvent(e.type == SDL_KEYDOWN ? GX_STATE_KEYDOWN : GX_STATE_KEYUP, vk, ev);
         return true;
     }
-    case SDL_MOUSEMOTION: mouseEvent(win, e.motion.x, e.motion.y, ev); return true;
+    case SDL_MOUSEMOTION:
+        mouseEvent(win, e.motion.x, e.motion.y, ev);
+        return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (!setButton(win, e.button.button, e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0)) return false;
@@ -132,11 +151,14 @@ bool translate(gx_window_t* win, const SDL_Event& e, gx_event_t* ev) {
         int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         if (dy == 0) return false; // sideways scrolling is not reported
         mouseEvent(win, e.wheel.mouseX, e.wheel.mouseY, ev);
-        if (dy > 0) ev->mouse.wheel_up = 1;
-        else ev->mouse.wheel_down = 1;
+        if (dy > 0)
+            ev->mouse.wheel_up = 1;
+        else
+            ev->mouse.wheel_down = 1;
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

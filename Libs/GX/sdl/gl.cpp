@@ -14,18 +14,26 @@ typedef const unsigned char* (*gl_getstring_t)(unsigned int name);
 gl_getstring_t _glGetString = nullptr;
 
 // Context entry points: SDL stands in for the WGL functions of the same purpose.
-void* _wglCreateContext(void* dc) { return SDL_GL_CreateContext(static_cast<SDL_Window*>(dc)); }
+void* _wglCreateContext(void* dc) {
+    return SDL_GL_CreateContext(static_cast<SDL_Window*>(dc));
+}
 int _wglMakeCurrent(void* dc, void* hgl) {
     return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(dc), hgl) == 0 ? 1 : 0;
 }
-void _wglDeleteContext(void* hgl) { SDL_GL_DeleteContext(hgl); }
+void _wglDeleteContext(void* hgl) {
+    SDL_GL_DeleteContext(hgl);
+}
 
 // Red, green and blue sizes for a colour depth.
 void channelBits(int colorBits, int* r, int* g, int* b) {
-    if (colorBits >= 24) *r = *g = *b = 8;
-    else if (colorBits >= 16) *r = 5, *g = 6, *b = 5;
-    else if (colorBits >= 15) *r = *g = *b = 5;
-    else *r = 3, *g = 3, *b = 2;
+    if (colorBits >= 24)
+        *r = *g = *b = 8;
+    else if (colorBits >= 16)
+        *r = 5, *g = 6, *b = 5;
+    else if (colorBits >= 15)
+        *r = *g = *b = 5;
+    else
+        *r = 3, *g = 3, *b = 2;
 }
 
 } // namespace

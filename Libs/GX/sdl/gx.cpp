@@ -23,7 +23,9 @@ constexpr uint32_t CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_OWNDC = 0x20;
 constexpr const char* className = "zelin!quarvex";
 
 // Plays the window procedure's part in the class record: events reach gxDispatchEvents.
-void windowProc() { gxDispatchEvents(); }
+void windowProc() {
+    gxDispatchEvents();
+}
 
 void* moduleBase() {
     Dl_info info{};
@@ -77,8 +79,10 @@ void gxApplyCursor(gx_window_t* win) {
     if (!gxVideoReady()) return;
     if (win->hide_mouse) {
         // Drivers without cursor images (offscreen) give no invisible cursor: hide it instead.
-        if (win->hide_cursor) SDL_SetCursor(static_cast<SDL_Cursor*>(win->hide_cursor));
-        else SDL_ShowCursor(SDL_DISABLE);
+        if (win->hide_cursor)
+            SDL_SetCursor(static_cast<SDL_Cursor*>(win->hide_cursor));
+        else
+            SDL_ShowCursor(SDL_DISABLE);
     } else {
         SDL_ShowCursor(SDL_ENABLE);
         if (win->arrow_cursor) SDL_SetCursor(static_cast<SDL_Cursor*>(win->arrow_cursor));
@@ -123,7 +127,8 @@ int gxDone() {
         SDL_DestroyWindow(static_cast<SDL_Window*>(win->handle));
         win->handle = nullptr;
     }
-    for (SYS_List_t* n = gxWindowList; n; n = n->next) freeCursors(static_cast<gx_window_t*>(n->data));
+    for (SYS_List_t* n = gxWindowList; n; n = n->next)
+        freeCursors(static_cast<gx_window_t*>(n->data));
     gxVideoStop();
     errClear();
     return 0;
@@ -198,10 +203,14 @@ int gxShowWindow(gxHANDLE win) {
 intptr_t gxOptions(gxHANDLE win, int param, intptr_t value) {
     errClear();
     switch (param) {
-    case GX_OPT_VCARD_NAME: return reinterpret_cast<intptr_t>(VCardName);
-    case GX_OPT_VCARD_MEM: return VCardMem;
-    case GX_OPT_GL_LIB: return reinterpret_cast<intptr_t>(glLib);
-    default: break;
+    case GX_OPT_VCARD_NAME:
+        return reinterpret_cast<intptr_t>(VCardName);
+    case GX_OPT_VCARD_MEM:
+        return VCardMem;
+    case GX_OPT_GL_LIB:
+        return reinterpret_cast<intptr_t>(glLib);
+    default:
+        break;
     }
     if (!win) {
         errSetLastError(GX_ERR_NO_WINDOW);
@@ -209,7 +218,9 @@ intptr_t gxOptions(gxHANDLE win, int param, intptr_t value) {
     }
     SDL_Window* sw = static_cast<SDL_Window*>(win->handle);
     switch (param) {
-    case GX_OPT_CALLBACK: win->callback = reinterpret_cast<gx_callback_t>(value); break;
+    case GX_OPT_CALLBACK:
+        win->callback = reinterpret_cast<gx_callback_t>(value);
+        break;
     case GX_OPT_POSITION: {
         const gx_conf_t* c = reinterpret_cast<const gx_conf_t*>(value);
         if (!c) break; // nothing to copy
@@ -224,7 +235,9 @@ intptr_t gxOptions(gxHANDLE win, int param, intptr_t value) {
         win->hide_mouse = static_cast<int32_t>(value);
         if (sw) gxApplyCursor(win);
         break;
-    case GX_OPT_FULLSCREEN: win->fullscreen = static_cast<int32_t>(value); break;
+    case GX_OPT_FULLSCREEN:
+        win->fullscreen = static_cast<int32_t>(value);
+        break;
     case GX_OPT_TITLE: {
         const char* text = reinterpret_cast<const char*>(value);
         char* copy = text ? SYS_StrDup(text) : nullptr;
@@ -233,7 +246,8 @@ intptr_t gxOptions(gxHANDLE win, int param, intptr_t value) {
         if (sw) SDL_SetWindowTitle(sw, copy ? copy : "");
         break;
     }
-    default: break;
+    default:
+        break;
     }
     errClear();
     return 0;

@@ -10,7 +10,8 @@ int dmFormatDepth(Uint32 format) {
     return bytes >= 2 ? bytes * 8 : static_cast<int>(SDL_BITSPERPIXEL(format));
 }
 
-std::vector<SDL_DisplayMode> dmUsableModes(const std::vector<SDL_DisplayMode>& listed, const SDL_DisplayMode* desktop) {
+std::vector<SDL_DisplayMode> dmUsableModes(const std::vector<SDL_DisplayMode>& listed,
+                                           const SDL_DisplayMode* desktop) {
     std::vector<SDL_DisplayMode> modes;
     for (const SDL_DisplayMode& m : listed)
         if (m.w > 0 && m.h > 0 && dmFormatDepth(m.format) > 0) modes.push_back(m);

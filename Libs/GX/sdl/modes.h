@@ -12,7 +12,8 @@ int dmFormatDepth(Uint32 format);
 
 // A display's modes without empty entries; when none is left, the desktop mode (if given and not
 // empty), which a display can always show.
-std::vector<SDL_DisplayMode> dmUsableModes(const std::vector<SDL_DisplayMode>& listed, const SDL_DisplayMode* desktop);
+std::vector<SDL_DisplayMode> dmUsableModes(const std::vector<SDL_DisplayMode>& listed,
+                                           const SDL_DisplayMode* desktop);
 
 // The modes GX lists: the leading run of modes with the first mode's depth.
 std::vector<SDL_DisplayMode> dmReferenceDepthModes(const std::vector<SDL_DisplayMode>& usable);

@@ -27,6 +27,10 @@ void gxVideoStop() {
     started = false;
 }
 
-bool gxVideoReady() { return started; }
+bool gxVideoReady() {
+    return started;
+}
 
-bool gxVideoSaverBefore() { return saverBefore; }
+bool gxVideoSaverBefore() {
+    return saverBefore;
+}
