@@ -1,7 +1,7 @@
 // GX's pure units, compiled in directly: the kernel DRM reader on fixture folders made here, the
 // SDL-key to virtual-key table and the display-mode rules.
 #include "drm.h"
-#include "keymap.h"
+#include "glider/vkey.h"
 #include "modes.h"
 
 #include <SDL2/SDL_keyboard.h>
@@ -113,7 +113,7 @@ TEST(GxKeymap, SdlKeysToVirtualKeyCodes) {
         {SDLK_MINUS, 0xBD},     {SDLK_QUOTE, 0xDE},    {SDLK_AC_BACK, 0},     {SDLK_UNKNOWN, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(gxVirtualKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
+        EXPECT_EQ(glider::virtualKeyOf(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
 }
 
 namespace {

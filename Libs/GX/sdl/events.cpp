@@ -2,7 +2,7 @@
 // callback. Key events carry Win32 virtual-key codes, mouse events the buttons, position and the
 // movement since the last mouse event, window events close requests and new position and size.
 #include "internal.h"
-#include "keymap.h"
+#include "glider/vkey.h"
 
 #include <cstring>
 #include <vector>
@@ -134,7 +134,7 @@ bool translate(gx_window_t* win, const SDL_Event& e, gx_event_t* ev) {
         }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        int vk = gxVirtualKey(e.key.keysym.sym);
+        int vk = glider::virtualKeyOf(e.key.keysym.sym);
         if (vk <= 0 || vk > 255) return false; // a key without a virtual-key code
         keyEvent(e.type == SDL_KEYDOWN ? GX_STATE_KEYDOWN : GX_STATE_KEYUP, vk, ev);
         return true;

@@ -1,7 +1,7 @@
 // SDL key codes to Win32 virtual-key codes: letters and digits are their upper-case ASCII codes,
 // the rest comes from one table. Left and right modifier keys share the generic code (Shift 0x10,
 // Control 0x11, Alt 0x12), as key-down messages report them.
-#include "keymap.h"
+#include "glider/vkey.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr KeyPair keyTable[] = {
 
 } // namespace
 
-int gxVirtualKey(SDL_Keycode key) {
+int glider::virtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
     // F1..F12 and F13..F24 are two runs in SDL but one in the virtual-key codes (0x70..0x87).
