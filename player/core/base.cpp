@@ -34,7 +34,10 @@ std::vector<std::string> baseWords;
 std::vector<char*> baseArgv;
 
 void releaseBase() {
-    if (baseLib && SYS_BaseDone) SYS_BaseDone();
+    if (baseLib && SYS_BaseDone) {
+        SYS_BaseDone();
+        LogBaseReleased();
+    }
 }
 
 bool displayAvailable() {

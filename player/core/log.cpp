@@ -9,10 +9,19 @@
 namespace {
 char* pasStr = nullptr;  // the conversion buffer (Base tracked memory), never released
 size_t pasStrLength = 0; // the longest text it was taken for
+bool baseReleased = false;
 } // namespace
+
+void LogBaseReleased() {
+    // The block went with Base's other blocks; using it again would write into freed memory.
+    pasStr = nullptr;
+    pasStrLength = 0;
+    baseReleased = true;
+}
 
 const char* ToCString(std::string_view s) {
     s = s.substr(0, kShortStringLength);
+    if (baseReleased) return "";
     if (!pasStr || s.size() > pasStrLength) {
         if (pasStr && SYS_MemFree) SYS_MemFree(&pasStr);
         pasStr = nullptr;
@@ -39,7 +48,7 @@ std::mutex& BaseCallLock() {
 }
 
 void LogText(std::string_view s) {
-    if (!SYS_DbgLog) return;
+    if (!SYS_DbgLog || baseReleased) return;
     std::lock_guard<std::mutex> guard(BaseCallLock());
     SYS_DbgLog(ToCString(s));
 }

@@ -18,6 +18,11 @@ void LogLine(std::string_view s);
 // Logs `s` without a line feed (one log line built from several pieces).
 void LogText(std::string_view s);
 
+// Called once Base has been stopped (exit slot 0): stopping Base released every tracked block,
+// the conversion buffer among them, and ended the log. Later LogLine and LogText calls do
+// nothing and ToCString no longer uses Base's memory.
+void LogBaseReleased();
+
 // Base's tracked memory has no lock of its own. The capture writer calls IM (and so Base's
 // allocator) on its own thread; it holds this lock meanwhile, and LogLine and LogText take it too.
 std::mutex& BaseCallLock();

@@ -106,6 +106,9 @@ int VirtualKeyOf(SDL_Keycode key) {
 bool OpenWindow() {
     if (!videoStarted) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        // The GL driver stays loaded for the whole run (closing the window would unload it):
+        // a window opened again, and the loading ticks after a close request, find it there.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
         videoStarted = true;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);

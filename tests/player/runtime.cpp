@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -16,6 +17,17 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
+
+namespace {
+const char* const kSystemLeaks =
+    "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa.so\n"
+    "leak:libGLX_mesa.so\nleak:libgallium\nleak:libasound.so\n";
+} // namespace
+
+// The same list for the tests that run in this process (window tests open the GL driver here).
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return kSystemLeaks;
+}
 
 std::string makeRuntime(const char* tag, const std::vector<std::string>& modules) {
     std::string dir = makeTempDir(tag, false);
@@ -47,6 +59,16 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
     }
     vars.erase("DISPLAY");
     vars.erase("WAYLAND_DISPLAY");
+    // Under the leak checker: what the system's GL driver and D-Bus keep for good is not ours.
+    const std::string suppressions = dir + "/.lsan-suppressions";
+    if (!fs::exists(suppressions)) {
+        FILE* f = fopen(suppressions.c_str(), "w");
+        if (f) {
+            fputs(kSystemLeaks, f);
+            fclose(f);
+        }
+    }
+    vars["LSAN_OPTIONS"] = "suppressions=" + suppressions + ":print_suppressions=0";
     vars["SDL_VIDEODRIVER"] = "offscreen";
     vars["SDL_AUDIODRIVER"] = "dummy";
     for (const auto& [k, v] : env) vars[k] = v;
