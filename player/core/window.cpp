@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/gl.h"
+#include "glider/vkey.h"
 
 DisplayRequest displayRequest;
 uint8_t keyFlags[256];
@@ -16,29 +17,6 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
 bool videoStarted = false;
-
-struct KeyMap {
-    SDL_Keycode key;
-    int vk;
-};
-
-// SDL keys that are not letters or digits, with their Win32 virtual-key codes.
-constexpr KeyMap kKeys[] = {
-    {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},       {SDLK_RETURN, 0x0D},   {SDLK_KP_ENTER, 0x0D},
-    {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10},    {SDLK_LCTRL, 0x11},    {SDLK_RCTRL, 0x11},
-    {SDLK_LALT, 0x12},      {SDLK_RALT, 0x12},      {SDLK_PAUSE, 0x13},    {SDLK_CAPSLOCK, 0x14},
-    {SDLK_ESCAPE, 0x1B},    {SDLK_SPACE, 0x20},     {SDLK_PAGEUP, 0x21},   {SDLK_PAGEDOWN, 0x22},
-    {SDLK_END, 0x23},       {SDLK_HOME, 0x24},      {SDLK_LEFT, 0x25},     {SDLK_UP, 0x26},
-    {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},      {SDLK_PRINTSCREEN, 0x2C}, {SDLK_INSERT, 0x2D},
-    {SDLK_DELETE, 0x2E},    {SDLK_KP_0, 0x60},      {SDLK_KP_1, 0x61},     {SDLK_KP_2, 0x62},
-    {SDLK_KP_3, 0x63},      {SDLK_KP_4, 0x64},      {SDLK_KP_5, 0x65},     {SDLK_KP_6, 0x66},
-    {SDLK_KP_7, 0x67},      {SDLK_KP_8, 0x68},      {SDLK_KP_9, 0x69},     {SDLK_KP_MULTIPLY, 0x6A},
-    {SDLK_KP_PLUS, 0x6B},   {SDLK_KP_MINUS, 0x6D},  {SDLK_KP_PERIOD, 0x6E}, {SDLK_KP_DIVIDE, 0x6F},
-    {SDLK_F1, 0x70},        {SDLK_F2, 0x71},        {SDLK_F3, 0x72},       {SDLK_F4, 0x73},
-    {SDLK_F5, 0x74},        {SDLK_F6, 0x75},        {SDLK_F7, 0x76},       {SDLK_F8, 0x77},
-    {SDLK_F9, 0x78},        {SDLK_F10, 0x79},       {SDLK_F11, 0x7A},      {SDLK_F12, 0x7B},
-    {SDLK_NUMLOCKCLEAR, 0x90}, {SDLK_SCROLLLOCK, 0x91},
-};
 
 // The close message: the viewer asked to end. The window disappears at once; its context stays
 // until CloseWindow, so that a loading step still drawing after the request draws into something.
@@ -95,13 +73,7 @@ void presentPicture() {
 
 } // namespace
 
-int VirtualKeyOf(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-    for (const auto& k : kKeys)
-        if (k.key == key) return k.vk;
-    return 0;
-}
+int VirtualKeyOf(SDL_Keycode key) { return glider::virtualKeyOf(key); }
 
 bool OpenWindow() {
     if (!videoStarted) {
