@@ -9,8 +9,8 @@ using namespace aud;
 namespace {
 
 // Converts a loaded WAV to the output format into pcm; false when SDL cannot convert it.
-bool convertWav(const SDL_AudioSpec& spec, const Uint8* buf, Uint32 len, std::vector<int16_t>& pcm) {
-    SDL_AudioStream* conv = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+bool convertWav(const SDL_AudioSpec& wav, const Uint8* buf, Uint32 len, std::vector<int16_t>& pcm) {
+    SDL_AudioStream* conv = SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
                                                AUD_CHANNELS, AUD_RATE);
     if (!conv) return false;
     bool ok = SDL_AudioStreamPut(conv, buf, static_cast<int>(len)) == 0 && SDL_AudioStreamFlush(conv) == 0;
@@ -38,13 +38,13 @@ AUD_Handle AUD_SampleLoad(int fromMemory, const void* file, uint32_t offset, uin
     SDL_RWops* rw = fromMemory ? SDL_RWFromConstMem(static_cast<const uint8_t*>(file) + offset, static_cast<int>(length))
                                : SDL_RWFromFile(static_cast<const char*>(file), "rb");
     if (!rw) return fail(fromMemory ? AUD_ERROR_ILLPARAM : AUD_ERROR_FILEOPEN, AUD_Handle{0});
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return fail(AUD_ERROR_FILEFORM, AUD_Handle{0});
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) return fail(AUD_ERROR_FILEFORM, AUD_Handle{0});
     auto sample = std::make_unique<Sample>();
     sample->max = max;
-    bool ok = convertWav(spec, buf, len, sample->pcm);
+    bool ok = convertWav(wav, buf, len, sample->pcm);
     SDL_FreeWAV(buf);
     if (!ok) return fail(AUD_ERROR_FILEFORM, AUD_Handle{0});
     std::lock_guard<std::mutex> guard(l.lock);

@@ -107,9 +107,9 @@ TEST(IfeFormat, LinesAreTrimmedAndCut) {
 }
 
 TEST(IfeFormat, WriterOutputReadsBack) {
-    IfeInterfaceSpec spec;
-    spec.headernumber = 7;
-    spec.comment = "two layers\nsecond comment line";
+    IfeInterfaceSpec desc;
+    desc.headernumber = 7;
+    desc.comment = "two layers\nsecond comment line";
     IfeLayerSpec a;
     a.texture = "BUF4.JPG";
     a.info1 = "left";
@@ -118,8 +118,8 @@ TEST(IfeFormat, WriterOutputReadsBack) {
               IfeKeySpec{250, 3, 4, 2, -90, -100, 50, 0, 0, 0, 0}};
     IfeLayerSpec b;
     b.texture = "white.tga";
-    spec.layers = {a, b};
-    ife::Document doc = parseOk(ifeWrite(spec));
+    desc.layers = {a, b};
+    ife::Document doc = parseOk(ifeWrite(desc));
     EXPECT_EQ(doc.headernumber, 7);
     ASSERT_EQ(doc.layers.size(), 2u);
     EXPECT_EQ(doc.layers[0].texture, "BUF4.JPG");
@@ -171,20 +171,20 @@ TEST(IfeFormat, DamagedFilesNameTheLine) {
 }
 
 TEST(IfeFormat, PrinterListsLayersAndErrors) {
-    IfeInterfaceSpec spec;
+    IfeInterfaceSpec desc;
     IfeLayerSpec layer;
     layer.texture = "BUF1.JPG";
     layer.blend = 2;
     layer.keys = {IfeKeySpec{}};
-    spec.layers = {layer};
+    desc.layers = {layer};
     std::string out;
-    EXPECT_TRUE(ifePrint(ifeWrite(spec), "data\\x.ife", &out));
+    EXPECT_TRUE(ifePrint(ifeWrite(desc), "data\\x.ife", &out));
     EXPECT_NE(out.find("interface data\\x.ife: 1 layer(s)"), std::string::npos) << out;
     EXPECT_NE(out.find("\"BUF1.JPG\" (buffer texture), blend 2 alpha"), std::string::npos) << out;
     EXPECT_NE(out.find("key 0: time 0, centre (512, 384), linear"), std::string::npos) << out;
 
-    spec.layers[0].keycountOverride = 2;
-    EXPECT_FALSE(ifePrint(ifeWrite(spec), "bad.ife", &out));
+    desc.layers[0].keycountOverride = 2;
+    EXPECT_FALSE(ifePrint(ifeWrite(desc), "bad.ife", &out));
     EXPECT_NE(out.find("error 100 at line 9: file ends where key 2 was expected"), std::string::npos) << out;
 }
 

@@ -66,14 +66,14 @@ IfeLayerSpec layer(const char* texture, int blend = 0) {
 }
 
 TEST_F(IfeLoad, RecordsAndKeys) {
-    IfeInterfaceSpec spec;
-    spec.headernumber = 42;
-    spec.comment = "made by the test";
+    IfeInterfaceSpec desc;
+    desc.headernumber = 42;
+    desc.comment = "made by the test";
     IfeLayerSpec a = layer("pic.tga", 2);
     a.keys = {IfeKeySpec{500, 512, 384, 0, 0, 1024, 768, 255, 255, 255, 128},
               IfeKeySpec{99.6f, 1, 2, 1.5f, 45, 3, 4, 5, 6, 7, 8}};
-    spec.layers = {a, layer("white.tga", 4)};
-    ASSERT_TRUE(ifeWriteFile(spec, "data/one.ife"));
+    desc.layers = {a, layer("white.tga", 4)};
+    ASSERT_TRUE(ifeWriteFile(desc, "data/one.ife"));
 
     char message[256] = "";
     ASSERT_EQ(ifeTryLoad(&iface, "data\\one.ife", "textures", message, sizeof message), 0) << message;
@@ -123,10 +123,10 @@ TEST_F(IfeLoad, ReservedNames) {
         {"BUF0.JPGX", -1, false}, {"BUF.JPG", -1, false},  {"RT", -1, false},      {"GLOW", -1, false},
         {"buf0.jpg", -1, true},   {"white.tga", -1, true},
     };
-    IfeInterfaceSpec spec;
+    IfeInterfaceSpec desc;
     for (const Case& c : cases)
-        spec.layers.push_back(layer(c.name));
-    ASSERT_TRUE(ifeWriteFile(spec, "data/names.ife"));
+        desc.layers.push_back(layer(c.name));
+    ASSERT_TRUE(ifeWriteFile(desc, "data/names.ife"));
     ifeLoad(&iface, "data\\names.ife", "textures");
     EXPECT_NE(readFile(testLogPath()).find("[ife] load: data\\names.ife\n"), std::string::npos);
     ASSERT_EQ(iface.layercount, static_cast<int32_t>(std::size(cases)));
@@ -155,9 +155,9 @@ TEST_F(IfeLoad, ReservedNames) {
 }
 
 TEST_F(IfeLoad, MissingTextureGivesNoTexture) {
-    IfeInterfaceSpec spec;
-    spec.layers = {layer("nothere.tga")};
-    ASSERT_TRUE(ifeWriteFile(spec, "data/missing.ife"));
+    IfeInterfaceSpec desc;
+    desc.layers = {layer("nothere.tga")};
+    ASSERT_TRUE(ifeWriteFile(desc, "data/missing.ife"));
     ifeLoad(&iface, "data\\missing.ife", "textures");
     ASSERT_EQ(iface.layercount, 1);
     EXPECT_EQ(iface.layers[0].handle, 0);

@@ -46,18 +46,18 @@ TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
     ASSERT_TRUE(ifeWriteFile(bufferInterface("BUF3.JPG"), "data/first.ife"));
     ASSERT_TRUE(ifeWriteFile(bufferInterface("BUF6.JPG"), "data/second.ife"));
 
-    KapProjectSpec spec;
-    spec.name = "the first part";
-    spec.starttime = 0;
-    spec.endtime = 40000;
-    spec.reserved1 = 11;
+    KapProjectSpec desc;
+    desc.name = "the first part";
+    desc.starttime = 0;
+    desc.endtime = 40000;
+    desc.reserved1 = 11;
     // Only the last path component counts; the data folder supplies the rest.
-    spec.interfaces = {"C:\\authoring\\machine\\first.ife", "second.ife"};
+    desc.interfaces = {"C:\\authoring\\machine\\first.ife", "second.ife"};
     KapOperatorSpec clear = kapClear(1, 2, 3, true, false, false, false);
     clear.keys = {kapKey(0, 10, 1, 2, 3), kapKey(20, 30, 4, 5, 6, 1)};
     KapOperatorSpec keyless = kapInterface(1);
-    spec.operators = {clear, keyless};
-    ASSERT_TRUE(kapWriteFile(spec, "data/part1.kap"));
+    desc.operators = {clear, keyless};
+    ASSERT_TRUE(kapWriteFile(desc, "data/part1.kap"));
 
     ifeLoadingCounter = 0;
     KAP_Project p;
@@ -92,9 +92,9 @@ TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
 
 TEST_F(KapLoad, EmptyProjectLoadsWithoutALoadingStep) {
     enterShowFolder("kapempty");
-    KapProjectSpec spec;
-    spec.name = "empty";
-    ASSERT_TRUE(kapWriteFile(spec, "data/part2.kap"));
+    KapProjectSpec desc;
+    desc.name = "empty";
+    ASSERT_TRUE(kapWriteFile(desc, "data/part2.kap"));
     ifeLoadingCounter = 5;
     KAP_Project p;
     ASSERT_TRUE(LoadProject(&p, "data\\part2.kap"));
@@ -106,13 +106,13 @@ TEST_F(KapLoad, EmptyProjectLoadsWithoutALoadingStep) {
 
 TEST(KapLoadRefusal, ProjectWithScenesIsRefused) {
     enterShowFolder("kapscenes");
-    KapProjectSpec spec;
-    spec.name = "with scenes";
-    spec.starttime = 5;
-    spec.endtime = 500;
-    spec.scenes = {"C:\\show\\data\\ring.scx"};
-    spec.operators = {kapNoise()};
-    ASSERT_TRUE(kapWriteFile(spec, "data/part3.kap"));
+    KapProjectSpec desc;
+    desc.name = "with scenes";
+    desc.starttime = 5;
+    desc.endtime = 500;
+    desc.scenes = {"C:\\show\\data\\ring.scx"};
+    desc.operators = {kapNoise()};
+    ASSERT_TRUE(kapWriteFile(desc, "data/part3.kap"));
     KAP_Project p;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(LoadProject(&p, "data\\part3.kap"));
@@ -133,12 +133,12 @@ void putI32(std::vector<uint8_t>* b, size_t off, int32_t v) {
 
 // Writes a damaged variant of a small project as data/bad.kap.
 void writeDamaged(const std::function<void(std::vector<uint8_t>*)>& damage) {
-    KapProjectSpec spec;
-    spec.name = "damaged";
+    KapProjectSpec desc;
+    desc.name = "damaged";
     KapOperatorSpec op = kapNoise();
     op.keys = {kapKey(0, 999, 0, 1000, 0)};
-    spec.operators = {op, op};
-    std::vector<uint8_t> bytes = kapWrite(spec);
+    desc.operators = {op, op};
+    std::vector<uint8_t> bytes = kapWrite(desc);
     damage(&bytes);
     FILE* f = std::fopen("data/bad.kap", "wb");
     ASSERT_NE(f, nullptr);

@@ -33,9 +33,9 @@ protected:
     }
     // Renders a project of the given operators at project time t.
     static void render(const std::vector<KapOperatorSpec>& ops, float t = 500) {
-        KapProjectSpec spec;
-        spec.operators = ops;
-        TestProject p(spec);
+        KapProjectSpec desc;
+        desc.operators = ops;
+        TestProject p(desc);
         ProjectRender(&p.project, t);
     }
     // Puts a picture of one colour into buffer b (through the grab operator).

@@ -13,9 +13,9 @@ struct TestProject {
     std::vector<KAP_Operator> operators;
     KAP_Project project{};
 
-    explicit TestProject(const KapProjectSpec& spec, ife_interface* interfaces = nullptr,
+    explicit TestProject(const KapProjectSpec& desc, ife_interface* interfaces = nullptr,
                          int interfaceCount = 0) {
-        std::vector<uint8_t> bytes = kapWrite(spec);
+        std::vector<uint8_t> bytes = kapWrite(desc);
         std::string why;
         EXPECT_EQ(KapParse(bytes.data(), bytes.size(), &file, &why), 0) << why;
         operators = file.operators;

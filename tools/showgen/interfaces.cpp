@@ -237,8 +237,8 @@ bool writeInterfaces(const std::string& outDir, std::string* why) {
         {"credits.ife", creditsRoll()},
         {"outro.ife", outro()},
     };
-    for (const auto& [name, spec] : files)
-        if (!ifeWriteFile(spec, outDir + "/data/" + name)) {
+    for (const auto& [name, desc] : files)
+        if (!ifeWriteFile(desc, outDir + "/data/" + name)) {
             *why = "cannot write " + outDir + "/data/" + name;
             return false;
         }

@@ -13,13 +13,13 @@ namespace showgen {
 namespace {
 
 struct Project {
-    KapProjectSpec spec;
+    KapProjectSpec desc;
     int startMs, windowMs;
 
     Project(const char* name, int start, int end) : startMs(start), windowMs(end - start) {
-        spec.name = name;
-        spec.starttime = start;
-        spec.endtime = end;
+        desc.name = name;
+        desc.starttime = start;
+        desc.endtime = end;
     }
     // The project time of show time `ms`.
     int32_t unit(int ms) const {
@@ -28,15 +28,15 @@ struct Project {
     // The index of an interface in this project's list (added on first use).
     int32_t iface(const std::string& name) {
         std::string path = "data\\" + name;
-        for (size_t i = 0; i < spec.interfaces.size(); ++i)
-            if (spec.interfaces[i] == path) return static_cast<int32_t>(i);
-        spec.interfaces.push_back(path);
-        return static_cast<int32_t>(spec.interfaces.size() - 1);
+        for (size_t i = 0; i < desc.interfaces.size(); ++i)
+            if (desc.interfaces[i] == path) return static_cast<int32_t>(i);
+        desc.interfaces.push_back(path);
+        return static_cast<int32_t>(desc.interfaces.size() - 1);
     }
     KapOperatorSpec& add(KapOperatorSpec op, const char* name) {
         op.opname = name;
-        spec.operators.push_back(std::move(op));
-        return spec.operators.back();
+        desc.operators.push_back(std::move(op));
+        return desc.operators.back();
     }
     // A key over show times [fromMs, toMs).
     KapKeySpec span(int fromMs, int toMs, int32_t v1, int32_t v2, int32_t v3, uint8_t curve = 0) const {
@@ -164,7 +164,7 @@ bool writeProjects(const std::string& outDir, std::string* why) {
     const std::pair<const char*, Project> files[] = {
         {"part1.kap", part1()}, {"part2.kap", part2()}, {"part3.kap", part3()}};
     for (const auto& [name, project] : files)
-        if (!kapWriteFile(project.spec, outDir + "/data/" + name)) {
+        if (!kapWriteFile(project.desc, outDir + "/data/" + name)) {
             *why = "cannot write " + outDir + "/data/" + name;
             return false;
         }
