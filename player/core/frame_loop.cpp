@@ -11,8 +11,10 @@ namespace {
 
 uint32_t now(const FrameLoop& loop) { return loop.clock.now(loop.clock.self); }
 
+} // namespace
+
 // Frame step 2: the state every project starts from.
-void resetFixedFunctionState() {
+void ResetFixedFunctionState() {
     if (!glLoadIdentity) return; // no GL bound (tests of the loop without a context)
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
@@ -23,6 +25,8 @@ void resetFixedFunctionState() {
     glDisable(GL_LIGHTING);
     glColor3f(1, 1, 1);
 }
+
+namespace {
 
 void seek(const FrameLoop& loop, uint64_t ms) {
     if (loop.seekMusic) loop.seekMusic(MusicBytesOf(ms));
@@ -105,7 +109,7 @@ void FrameApplySeeks(FrameLoop& loop) {
 
 bool FrameLoopFrame(FrameLoop& loop) {
     loop.showTime = now(loop) - loop.startTime;
-    resetFixedFunctionState();
+    ResetFixedFunctionState();
     ShowRenderProjects(loop.showTime);
     if (loop.afterRender) loop.afterRender(loop.user, loop.showTime);
     FrameUpdateFps(loop);

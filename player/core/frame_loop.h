@@ -47,6 +47,9 @@ std::string FrameCaption(const FrameLoop& loop);
 // Frame step 7: the seeks of the set key flags (right, left, Home, Page Down, Page Up), when
 // debugKeys is on.
 void FrameApplySeeks(FrameLoop& loop);
+// Frame step 2: depth test off, projection and model-view identity (model-view selected),
+// texturing on, lighting off, colour white. Does nothing when GL is not bound.
+void ResetFixedFunctionState();
 // Frame step 3 for project k (1, 2 or 3) with the window [start, end) of its file: whether the
 // window covers showTime (compared as signed 64-bit values), and the normalised project time
 // 0..1000: 1000 x showTime / (end - start) for project 1 (its time runs from the show's start),

@@ -3,6 +3,7 @@
 // show times. The blur idiom (grab, horizontal pass, copy into buffer 0, vertical pass) turns the
 // picture over twice, so it comes out upright; interface overlays draw over cleared pictures;
 // project windows map show time onto 0..1000.
+#include "core/frame_loop.h"
 #include "core/show_steps.h"
 #include "timeline/timeline.h"
 
@@ -104,14 +105,7 @@ protected:
 
     // The frame loop's reset, then the projects at show time `ms`.
     static void frame(uint32_t ms) {
-        glDisable(GL_DEPTH_TEST);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_LIGHTING);
-        glColor3f(1, 1, 1);
+        ResetFixedFunctionState();
         glClearColor(0.5f, 0.5f, 0.5f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         ShowRenderProjects(ms);
