@@ -125,6 +125,16 @@ template <typename F> int encodeWith(F body) {
     return 0;
 }
 
+// The PNG writer of the fastest compression levels (0 and 1): SUB-filtered rows deflated in one
+// call. Level 0 of `smp` must hold width x height pixels of `channels` bytes.
+int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int channels, bool bgr, int level);
+
+// A zlib stream of `n` bytes from `in`: literals and runs of the byte before under one Huffman
+// table per block, or with `store` uncompressed blocks only. `out` must hold deflateRleBound(n)
+// bytes; returns the stream's length.
+size_t deflateRleBound(size_t n);
+size_t deflateRle(const uint8_t* in, size_t n, uint8_t* out, bool store);
+
 // Writes all of `data` to `f`; false when the file takes fewer bytes.
 bool writeAll(SYS_File_t* f, const void* data, size_t n);
 

@@ -141,9 +141,6 @@ int encodeJmp(PngWrite* st, const char* name, const txBitmap* smp, int colourTyp
     if (setjmp(png_jmpbuf(st->png))) return SYS_ERR_NO_MEMORY;
     png_init_io(st->png, st->file->hnd);
     png_set_compression_level(st->png, png_zcompression);
-    // At the fastest levels (frame capture asks for 1) the adaptive row filters cost more than
-    // the compression itself; one cheap filter keeps the files small enough and the writer fast.
-    if (png_zcompression <= 1) png_set_filter(st->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(st->png, st->info, static_cast<png_uint_32>(smp->width), static_cast<png_uint_32>(smp->height), 8,
                  colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(st->png, st->info);
@@ -170,8 +167,10 @@ int encode(const char* name, txBitmap* smp) {
         SYS_DbgPrintf("[tx][png]  size: %dx%d %dbits\n", smp->width, smp->height, smp->bpp);
         SYS_DbgPrintf("[tx][png]  type: %d subtype: %d\n", smp->type, smp->subtype);
     }
-    PngWrite st;
     bool bgr = smp->subtype == TX_SUB_COLOR || smp->subtype == TX_SUB_ALPHA;
+    if (png_zcompression <= 1)
+        return im::pngWriteFast(name, smp, kColourType[smp->subtype], smp->bpp / 8, bgr, png_zcompression);
+    PngWrite st;
     int err = encodeJmp(&st, name, smp, kColourType[smp->subtype], bgr);
     if (st.png) png_destroy_write_struct(&st.png, st.info ? &st.info : nullptr);
     if (st.file) SYS_FileClose(st.file);

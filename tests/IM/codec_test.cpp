@@ -255,20 +255,86 @@ TEST_F(ImCodec, PngRoundTrips) {
         {32, 2, rgba, swapRB(rgba, 4)},
         {8, 3, grey, grey},
     };
-    for (auto& c : cases) {
-        Picture p(4, 3, c.bpp, 0, c.subtype, c.px);
-        ASSERT_EQ(a.txSave(3, "rt.png", &p.rec), 0) << c.subtype;
-        txBitmap* b = load("rt.png");
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(level0(b), c.back) << c.subtype;
-        a.txFree(&b);
+    // Level 9 goes through libpng; 1 and 0 (frame capture) through the whole-picture writer.
+    for (int level : {9, 1, 0}) {
+        a.txOptions(TX_OPT_PNG_ZCOMPRESSION, level);
+        for (auto& c : cases) {
+            Picture p(4, 3, c.bpp, 0, c.subtype, c.px);
+            ASSERT_EQ(a.txSave(3, "rt.png", &p.rec), 0) << c.subtype << " level " << level;
+            txBitmap* b = load("rt.png");
+            ASSERT_NE(b, nullptr) << c.subtype << " level " << level;
+            EXPECT_EQ(level0(b), c.back) << c.subtype << " level " << level;
+            a.txFree(&b);
+        }
+        Picture pal(2, 1, 8, 0, 4, Bytes(2));
+        EXPECT_EQ(a.txSave(3, "no.png", &pal.rec), -1);
+        EXPECT_EQ(a.txGetResult(), 1005);
+        Picture ok(2, 1, 24, 0, 0, Bytes(6));
+        EXPECT_EQ(a.txSave(3, "no-such-dir/x.png", &ok.rec), -1);
+        EXPECT_EQ(a.txGetResult(), 9);
     }
-    Picture pal(2, 1, 8, 0, 4, Bytes(2));
-    EXPECT_EQ(a.txSave(3, "no.png", &pal.rec), -1);
-    EXPECT_EQ(a.txGetResult(), 1005);
-    Picture ok(2, 1, 24, 0, 0, Bytes(6));
-    EXPECT_EQ(a.txSave(3, "no-such-dir/x.png", &ok.rec), -1);
-    EXPECT_EQ(a.txGetResult(), 9);
+}
+
+// The whole-picture writer of levels 0 and 1 on pictures that reach every path of its encoder:
+// several Huffman blocks, runs across block ends, flat areas, noise that is stored, and byte
+// counts skewed enough that the optimal codes are longer than deflate allows.
+TEST_F(ImCodec, FastPngWriterPictures) {
+    ImApi& a = api();
+    a.txOptions(3, 1);
+    const int w = 640, h = 480; // 3 bytes + a filter byte a row: several blocks of the encoder
+    Bytes flat(static_cast<size_t>(w) * h * 3, 77);
+    Bytes mixed = noise(flat.size(), 21);
+    for (size_t i = 0; i < mixed.size(); i += 4096) // flat bands between noise, some across blocks
+        std::fill(mixed.begin() + static_cast<long>(i), mixed.begin() + static_cast<long>(std::min(i + 1500, mixed.size())), 9);
+    // Grey rows whose differences come in Fibonacci counts (1, 1, 2, 3, 5, ...): the Huffman code
+    // of such counts is 25 bits deep.
+    Bytes diffs;
+    uint32_t f0 = 1, f1 = 1;
+    for (int sym = 1; diffs.size() < static_cast<size_t>(w) * h; ++sym) {
+        diffs.insert(diffs.end(), std::min<size_t>(f0, static_cast<size_t>(w) * h - diffs.size()), static_cast<uint8_t>(sym * 7));
+        const uint32_t f2 = f0 + f1;
+        f0 = f1, f1 = f2;
+    }
+    Bytes order = noise(diffs.size() * 4, 22); // a fixed shuffle
+    for (size_t i = diffs.size() - 1; i > 0; --i) {
+        uint32_t r;
+        std::memcpy(&r, &order[i * 4], 4);
+        std::swap(diffs[i], diffs[r % (i + 1)]);
+    }
+    Bytes skewed(diffs.size());
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
+        uint8_t v = 0;
+        for (size_t x = 0; x < static_cast<size_t>(w); ++x) skewed[y * w + x] = v = static_cast<uint8_t>(v + diffs[y * w + x]);
+    }
+    const Bytes rgbaNoise = noise(static_cast<size_t>(w) * h * 4, 23);
+    struct {
+        const char* name;
+        int bpp, subtype;
+        const Bytes& px;
+    } cases[] = {
+        {"flat", 24, 1, flat}, {"mixed", 24, 1, mixed}, {"noise", 32, 2, rgbaNoise}, {"skewed", 8, 3, skewed},
+    };
+    for (int level : {1, 0}) {
+        a.txOptions(TX_OPT_PNG_ZCOMPRESSION, level);
+        for (auto& c : cases) {
+            Picture p(w, h, c.bpp, 0, c.subtype, c.px);
+            ASSERT_EQ(a.txSave(3, "big.png", &p.rec), 0) << c.name << " level " << level;
+            const size_t fileBytes = readBytes("big.png").size();
+            txBitmap* b = load("big.png");
+            ASSERT_NE(b, nullptr) << c.name << " level " << level;
+            EXPECT_TRUE(level0(b) == (c.subtype == 2 ? swapRB(c.px, 4) : c.px)) << c.name << " level " << level;
+            a.txFree(&b);
+            if (level == 0) {
+                EXPECT_GT(fileBytes, c.px.size()) << c.name; // stored
+            } else if (std::string(c.name) == "flat") {
+                EXPECT_LT(fileBytes, c.px.size() / 100); // runs
+            } else if (std::string(c.name) == "skewed") {
+                EXPECT_LT(fileBytes, c.px.size() / 2) << "Huffman codes, not stored";
+            } else {
+                EXPECT_LE(fileBytes, c.px.size() + c.px.size() / 100 + 100) << c.name; // never much longer
+            }
+        }
+    }
 }
 
 // ---- JPEG -----------------------------------------------------------------------------------------
