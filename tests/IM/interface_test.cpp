@@ -2,6 +2,10 @@
 // flip, quality), callbacks, duplication and release.
 #include "im_support.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include <cstring>
 #include <unistd.h>
 
@@ -51,9 +55,15 @@ TEST_F(ImInterface, VersionAndRegistryInProbeOrder) {
         EXPECT_EQ(m[i]->encoder != nullptr, expected[i].encoder);
     }
     EXPECT_EQ(m[5], nullptr);
-    EXPECT_EQ(a.txImageType("\x89PNG\r\n\x1a\n"), m[0]);
-    EXPECT_EQ(a.txImageType("PKD \0\0\0\0"), m[4]);
-    EXPECT_EQ(a.txImageType("XYZW\0\0\0\0\0\0\0\0"), nullptr);
+    // The type tests read the first 16 bytes of a file, as the loader hands them over.
+    auto head = [](std::string_view start) {
+        std::array<char, 16> b{};
+        std::copy(start.begin(), start.end(), b.begin());
+        return b;
+    };
+    EXPECT_EQ(a.txImageType(head("\x89PNG\r\n\x1a\n").data()), m[0]);
+    EXPECT_EQ(a.txImageType(head("PKD ").data()), m[4]);
+    EXPECT_EQ(a.txImageType(head("XYZW").data()), nullptr);
     EXPECT_EQ(a.txGetResult(), 1000);
 }
 
