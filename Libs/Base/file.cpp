@@ -10,10 +10,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
 
+std::mutex fileListLock; // the list is shared by every thread that opens files
 SYS_File_t* file_list = nullptr;
 
 // The mode text of an open kind: "r" or "w", then "t", "a" or "b", then "+" for writing.
@@ -65,6 +67,7 @@ SYS_File_t* SYS_FileOpen(const char* name, int type) {
         errSetLastError(SYS_ERR_FILE);
         return nullptr;
     }
+    std::lock_guard<std::mutex> guard(fileListLock);
     f->next = file_list;
     if (file_list) file_list->prev = f;
     file_list = f;
@@ -79,9 +82,12 @@ void SYS_FileClose(SYS_File_t* f) {
     }
     fclose(f->hnd);
     f->hnd = nullptr;
-    if (f->prev) f->prev->next = f->next;
-    else if (file_list == f) file_list = f->next;
-    if (f->next) f->next->prev = f->prev;
+    {
+        std::lock_guard<std::mutex> guard(fileListLock);
+        if (f->prev) f->prev->next = f->next;
+        else if (file_list == f) file_list = f->next;
+        if (f->next) f->next->prev = f->prev;
+    }
     SYS_MemFree(&f->name);
     SYS_MemFree(&f);
 }
@@ -182,5 +188,13 @@ int SYS_FileSize(const char* name) {
 
 void SYS_FileDone(void) {
     SYS_DbgPrintf("[file] (%s:%d) close all files...\n", "file.cpp", __LINE__);
-    while (file_list) SYS_FileClose(file_list);
+    for (;;) {
+        SYS_File_t* f;
+        {
+            std::lock_guard<std::mutex> guard(fileListLock);
+            f = file_list;
+        }
+        if (!f) break;
+        SYS_FileClose(f);
+    }
 }

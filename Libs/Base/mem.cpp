@@ -6,6 +6,10 @@
 // not release anything. Reading the header of such a pointer is unsafe in itself, so the tracker
 // first looks the header address up in a set of live headers and reads a header only when it is
 // there. The set is an open-addressing hash table, so allocation and release stay constant time.
+//
+// The list and the set are shared by every thread (the player's frame writer allocates while the
+// main thread runs), so one lock guards them. It is recursive: resizing releases and allocates
+// through the public calls.
 #include "internal.h"
 
 #include "glider/ospath.h"
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/sysinfo.h>
 
@@ -30,6 +35,7 @@ struct alignas(16) mem_list_t {
     char info[80];
 };
 
+std::recursive_mutex memLock; // guards mem_list, live and the blocks' headers
 mem_list_t* mem_list = nullptr;
 int32_t mem_log_alloc = 0, mem_log_leak = 0, mem_assert_dfree = 0;
 char* mem_leak_file = nullptr;
@@ -141,6 +147,7 @@ void reportNotLive(uintptr_t header) {
 } // namespace
 
 void* SYS_MemGet(int size, const char* info) {
+    std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     if (size == 0) return nullptr;
     if (size < 0) {
@@ -166,6 +173,7 @@ void* SYS_MemGet(int size, const char* info) {
 }
 
 void SYS_MemFree(void* p) {
+    std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     auto** pp = static_cast<void**>(p);
     if (!pp || !*pp) return;
@@ -182,6 +190,7 @@ void SYS_MemFree(void* p) {
 }
 
 void* SYS_MemRealloc(void* p, int size, const char* info) {
+    std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     auto** pp = static_cast<void**>(p);
     if (!pp) {
@@ -225,6 +234,7 @@ void* SYS_MemRealloc(void* p, int size, const char* info) {
 }
 
 int SYS_MemSize(void* p) {
+    std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     mem_list_t* m = liveHeader(p);
     if (!m) {
@@ -235,6 +245,7 @@ int SYS_MemSize(void* p) {
 }
 
 void SYS_MemInfo(const char* filename) {
+    std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     if (!filename || !*filename) filename = "debug.mem";
     SYS_DbgPrintf("[mem] dump allocation list to '%s'.\n", filename);
@@ -256,6 +267,7 @@ void SYS_MemInfo(const char* filename) {
 }
 
 void SYS_MemDump(void* p) {
+    std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     mem_list_t* m = liveHeader(p);
     if (!m) {
@@ -288,6 +300,7 @@ void SYS_MemInit(void) {
 }
 
 void SYS_MemDone(void) {
+    std::lock_guard<std::recursive_mutex> guard(memLock);
     // The report's own file name is released before the report is written, so that a clean run
     // reports "No memory allocated." also with -mf.
     std::string file = mem_leak_file ? mem_leak_file : "debug.mem";

@@ -4,6 +4,8 @@
 // Counters: render_fps, capture_fps and their ratio (goal >= 0.8).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,10 +68,22 @@ bool startPlayerCore() {
     return started;
 }
 
-double secondsOf(const CaptureSettings& s) {
+// Seconds of the process's processor time (every thread, the renderer's included).
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall-clock seconds of one capture; adds its processor seconds to `cpu`.
+double secondsOf(const CaptureSettings& s, double* cpu) {
+    const double c0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     RunCapture(s);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    *cpu += cpuSeconds() - c0;
+    return wall;
 }
 
 void BM_CaptureAgainstRendering(benchmark::State& state) {
@@ -87,17 +101,20 @@ void BM_CaptureAgainstRendering(benchmark::State& state) {
     s.writeMusic = false;
     s.quiet = true;
     const double frames = static_cast<double>(CaptureFrameCount(s.from, s.to, s.fps));
-    double render = 0, capture = 0;
+    double render = 0, capture = 0, renderCpu = 0, captureCpu = 0;
     for (auto _ : state) {
         s.writeFrames = false;
-        render += secondsOf(s);
+        render += secondsOf(s, &renderCpu);
         s.writeFrames = true;
-        capture += secondsOf(s);
+        capture += secondsOf(s, &captureCpu);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["render_fps"] = frames * n / render;
     state.counters["capture_fps"] = frames * n / capture;
     state.counters["ratio"] = render / capture;
+    // Processor milliseconds a frame, all threads: what writing a frame costs beside rendering it.
+    state.counters["render_cpu_ms"] = renderCpu * 1000 / (frames * n);
+    state.counters["capture_cpu_ms"] = captureCpu * 1000 / (frames * n);
 }
 
 BENCHMARK(BM_CaptureAgainstRendering)->Unit(benchmark::kMillisecond)->Iterations(3);

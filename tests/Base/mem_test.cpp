@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,48 @@ TEST(Memory, LeakReportNamesLiveBlocksNewestFirst) {
                           "\n--- stoped : "),
               std::string::npos)
         << report;
+}
+
+// Threads allocate, resize and release blocks and open and close files at the same time (the
+// player's frame writer does so beside the main thread): the shared lists stay whole, every block
+// keeps its bytes, and nothing is left at the end.
+TEST(Memory, BlocksAndFilesFromManyThreadsAtOnce) {
+    BaseRun run;
+    ASSERT_TRUE(run.start());
+    BaseApi& a = run.api;
+    constexpr int kThreads = 4, kRounds = 20000;
+    std::vector<int> damaged(kThreads, 0), failed(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&a, t, &damaged, &failed] {
+            const std::string name = "thread" + std::to_string(t) + ".txt";
+            for (int i = 0; i < kRounds; ++i) {
+                const int size = 16 + (i * 7 + t) % 200;
+                auto* p = static_cast<uint8_t*>(a.SYS_MemGet(size, "worker block"));
+                auto* q = static_cast<uint8_t*>(a.SYS_MemGet(size / 2 + 1, "second block"));
+                if (!p || !q) {
+                    ++failed[t];
+                    continue;
+                }
+                memset(p, t + 1, static_cast<size_t>(size));
+                a.SYS_MemRealloc(&p, size * 3, "worker block");
+                for (int k = 0; k < size; ++k) damaged[t] += p[k] != t + 1;
+                a.SYS_MemFree(&q);
+                a.SYS_MemFree(&p);
+                if (i % 500 == 0) {
+                    SYS_File_t* f = a.SYS_FileOpen(name.c_str(), SYS_FILE_WRITE);
+                    if (f) a.SYS_FileClose(f);
+                    else ++failed[t];
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(damaged[t], 0) << "thread " << t;
+        EXPECT_EQ(failed[t], 0) << "thread " << t;
+    }
+    EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos);
 }
 
 TEST(Memory, DescriptionsAreCutTo79Characters) {
