@@ -163,6 +163,12 @@ size_t runOf(const uint8_t* p, uint8_t value, size_t limit) {
     return r;
 }
 
+// A run: its length symbol and extra bits, then distance code 0 (distance 1), a single 0 bit.
+inline void putRun(BitWriter& w, const uint16_t* litCode, const uint8_t* litLen, uint16_t token) {
+    const LengthCode& lc = kLengthCodes[token & ~kRunFlag];
+    w.put(litCode[lc.symbol] | (static_cast<uint32_t>(lc.extra) << litLen[lc.symbol]), litLen[lc.symbol] + lc.extraBits + 1);
+}
+
 void storeBlock(BitWriter& w, const uint8_t* in, size_t n, bool last) {
     do {
         const size_t part = std::min<size_t>(n, 65535);
@@ -184,6 +190,9 @@ void storeBlock(BitWriter& w, const uint8_t* in, size_t n, bool last) {
 void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool last, uint16_t* tokens) {
     uint32_t freq[kLitLenCodes] = {};
     uint64_t runBits = 0; // the runs' extra length bits and one-bit distance codes
+    // Every other literal of the unrolled loop is counted in a second table, so that a repeated
+    // byte does not wait for its own previous increment.
+    uint32_t odd[256] = {};
     uint16_t* tok = tokens;
     const uint8_t* in = all + start;
     size_t i = 0;
@@ -203,10 +212,9 @@ void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool 
         const uint64_t same = ~(((x & low7) + low7) | x | low7); // top bit of each equal byte
         const uint64_t three = same & (same >> 8) & (same >> 16);
         if (!three) {
-            for (size_t k = 0; k < 6; ++k) {
-                tok[k] = in[i + k];
-                ++freq[in[i + k]];
-            }
+            for (size_t k = 0; k < 6; ++k) tok[k] = in[i + k];
+            ++freq[in[i]], ++odd[in[i + 1]], ++freq[in[i + 2]];
+            ++odd[in[i + 3]], ++freq[in[i + 4]], ++odd[in[i + 5]];
             tok += 6;
             i += 6;
             continue;
@@ -238,6 +246,7 @@ void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool 
         }
     }
     const uint16_t* const tokensEnd = tok;
+    for (int b = 0; b < 256; ++b) freq[b] += odd[b];
     freq[kEndOfBlock] = 1;
 
     uint8_t litLen[kLitLenCodes];
@@ -282,15 +291,20 @@ void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool 
     // A local writer: stores through its byte pointer could alias a member, so the compiler
     // would reload the member writer's state for every symbol.
     BitWriter local = w;
-    for (const uint16_t* t = tokens; t < tokensEnd; ++t) {
-        if (*t & kRunFlag) {
-            const LengthCode& lc = kLengthCodes[*t & ~kRunFlag];
-            local.put(litCode[lc.symbol] | (static_cast<uint32_t>(lc.extra) << litLen[lc.symbol]),
-                  litLen[lc.symbol] + lc.extraBits);
-            local.put(0, 1); // distance code 0: distance 1
+    const uint16_t* t = tokens;
+    for (; t + 1 < tokensEnd; ++t) {
+        if (!((t[0] | t[1]) & kRunFlag)) { // two literals in one put: at most 30 bits
+            local.put(litCode[t[0]] | (static_cast<uint32_t>(litCode[t[1]]) << litLen[t[0]]), litLen[t[0]] + litLen[t[1]]);
+            ++t;
+        } else if (t[0] & kRunFlag) {
+            putRun(local, litCode, litLen, t[0]);
         } else {
-            local.put(litCode[*t], litLen[*t]);
+            local.put(litCode[t[0]], litLen[t[0]]);
         }
+    }
+    if (t < tokensEnd) {
+        if (t[0] & kRunFlag) putRun(local, litCode, litLen, t[0]);
+        else local.put(litCode[t[0]], litLen[t[0]]);
     }
     w = local;
     w.put(litCode[kEndOfBlock], litLen[kEndOfBlock]);

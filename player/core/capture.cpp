@@ -1,6 +1,7 @@
 // Capture mode: virtual clock, read-back, PNG writer thread, WAV of the span, optional video.
 #include "core/capture.h"
 
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,11 +35,13 @@ struct Frame {
     std::vector<uint8_t> rgb;
 };
 
-// The writer thread and its bounded queue.
+// The writer thread, its bounded queue, and the picture buffers of written frames, which the next
+// read-backs take again instead of allocating (and faulting in) a few megabytes a frame.
 struct Writer {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<Frame> queue;
+    std::vector<std::vector<uint8_t>> spare;
     bool closed = false;
     bool failed = false;
     std::string failure;
@@ -58,31 +61,39 @@ void writeFrame(Writer& w, Frame& f) {
     bmp.imagesize[0] = static_cast<int32_t>(f.rgb.size());
     bmp.image[0] = f.rgb.data();
     const std::string path = w.dir + "/" + CaptureFrameName(f.index);
-    int result;
-    {
-        // IM allocates through Base's tracked memory, which has no lock of its own.
-        std::lock_guard<std::mutex> guard(BaseCallLock());
-        result = txSave(TX_PNG, path.c_str(), &bmp);
-    }
+    const int result = txSave(TX_PNG, path.c_str(), &bmp);
+    std::lock_guard<std::mutex> guard(w.lock);
     if (result != 0) {
-        std::lock_guard<std::mutex> guard(w.lock);
         if (!w.failed) w.failure = "cannot write " + path;
         w.failed = true;
     }
+    w.spare.push_back(std::move(f.rgb));
 }
 
+// The oldest waiting frame, if there is one.
+bool takeFrame(Writer& w, Frame* f) {
+    std::lock_guard<std::mutex> guard(w.lock);
+    if (w.queue.empty()) return false;
+    *f = std::move(w.queue.front());
+    w.queue.pop_front();
+    return true;
+}
+
+// The writer runs at the idle scheduling class: it encodes in the time the renderer leaves over.
+// At normal priority it takes cores from the renderer's rasterizer threads, and one of those
+// preempted holds up the whole frame, which costs more than the encoding itself. The main thread
+// writes frames itself when the queue is full, so a machine that is never idle still captures.
 void writerMain(Writer* w) {
+    sched_param idle{};
+    sched_setscheduler(0, SCHED_IDLE, &idle); // best effort: refused, the writer runs as before
     for (;;) {
-        Frame f;
         {
             std::unique_lock<std::mutex> guard(w->lock);
             w->changed.wait(guard, [w] { return w->closed || !w->queue.empty(); });
             if (w->queue.empty()) return;
-            f = std::move(w->queue.front());
-            w->queue.pop_front();
         }
-        w->changed.notify_all();
-        writeFrame(*w, f);
+        Frame f;
+        if (takeFrame(*w, &f)) writeFrame(*w, f);
     }
 }
 
@@ -110,14 +121,29 @@ void afterRender(void* user, uint32_t) {
     const uint64_t k = run->clock->frame;
     if (run->writer) {
         Writer& w = *run->writer;
-        Frame f{k, std::vector<uint8_t>(static_cast<size_t>(w.width) * w.height * 3)};
+        Frame f{k, {}};
+        Frame oldest;
+        bool full = false;
+        {
+            std::lock_guard<std::mutex> guard(w.lock);
+            if (!w.spare.empty()) {
+                f.rgb = std::move(w.spare.back());
+                w.spare.pop_back();
+            }
+        }
+        f.rgb.resize(static_cast<size_t>(w.width) * w.height * 3);
         ReadRenderPicture(f.rgb.data());
         {
-            std::unique_lock<std::mutex> guard(w.lock);
-            w.changed.wait(guard, [&w] { return w.queue.size() < kQueueFrames; });
+            std::lock_guard<std::mutex> guard(w.lock);
             w.queue.push_back(std::move(f));
+            if (w.queue.size() > kQueueFrames) {
+                oldest = std::move(w.queue.front());
+                w.queue.pop_front();
+                full = true;
+            }
         }
         w.changed.notify_all();
+        if (full) writeFrame(w, oldest); // the writer is behind: help it
     } else {
         // Rendering only: still wait for the picture, as the writing run does.
         uint8_t pixel[4];
@@ -232,6 +258,8 @@ int RunCapture(const CaptureSettings& s) {
     FrameLoopRun(loop);
 
     if (s.writeFrames) {
+        // The frames still waiting are written by both threads.
+        for (Frame f; takeFrame(writer, &f);) writeFrame(writer, f);
         {
             std::lock_guard<std::mutex> guard(writer.lock);
             writer.closed = true;

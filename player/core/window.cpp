@@ -17,6 +17,9 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
 bool videoStarted = false;
+bool packInvert = false; // the driver turns read-back rows over itself (GL_MESA_pack_invert)
+
+constexpr GLenum kPackInvertMesa = 0x8758; // GL_PACK_INVERT_MESA
 
 // The close message: the viewer asked to end. The window disappears at once; its context stays
 // until CloseWindow, so that a loading step still drawing after the request draws into something.
@@ -42,6 +45,8 @@ bool createFramebuffer() {
                           displayRequest.height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    packInvert = extensions && strstr(extensions, "GL_MESA_pack_invert");
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -182,8 +187,15 @@ bool ReadRenderPicture(uint8_t* rgb) {
     const int w = displayRequest.width, h = displayRequest.height;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // GL rows run bottom to top; images run top to bottom. Where the driver can store the rows
+    // turned over, the frame's main thread does not spend a pass over the picture on it.
+    if (packInvert) {
+        glPixelStorei(kPackInvertMesa, 1);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        glPixelStorei(kPackInvertMesa, 0);
+        return true;
+    }
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-    // GL rows run bottom to top; images run top to bottom.
     const size_t row = static_cast<size_t>(w) * 3;
     for (int y = 0; y < h / 2; ++y) {
         uint8_t* a = rgb + static_cast<size_t>(y) * row;
