@@ -28,8 +28,6 @@ extern char** environ;
 
 namespace {
 
-constexpr size_t kQueueFrames = 6; // frames waiting for the writer at most
-
 struct Frame {
     uint64_t index;
     std::vector<uint8_t> rgb;
@@ -47,6 +45,7 @@ struct Writer {
     std::string failure;
     std::string dir;
     int width = 0, height = 0;
+    size_t capacity = 0; // frames waiting at most
     std::thread thread;
 };
 
@@ -136,7 +135,7 @@ void afterRender(void* user, uint32_t) {
         {
             std::lock_guard<std::mutex> guard(w.lock);
             w.queue.push_back(std::move(f));
-            if (w.queue.size() > kQueueFrames) {
+            if (w.queue.size() > w.capacity) {
                 oldest = std::move(w.queue.front());
                 w.queue.pop_front();
                 full = true;
@@ -238,6 +237,7 @@ int RunCapture(const CaptureSettings& s) {
     writer.dir = s.dir;
     writer.width = displayRequest.width;
     writer.height = displayRequest.height;
+    writer.capacity = s.queueFrames;
     if (s.writeFrames) writer.thread = std::thread(writerMain, &writer);
 
     VirtualClock vc;

@@ -5,6 +5,7 @@
 // video file name, ffmpeg joins both. Progress goes to standard error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,8 @@ struct CaptureSettings {
     bool writeFrames = true; // false: render only (the benchmark's peer)
     bool writeMusic = true;  // false: frames only
     bool quiet = false;      // no progress on standard error
+    size_t queueFrames = 6;  // frames waiting for the writer thread at most; beyond, the main
+                             // thread writes the oldest itself (0: it writes every frame)
 };
 
 // Exit codes of capture mode beside 0.
