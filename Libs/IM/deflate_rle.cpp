@@ -24,8 +24,8 @@ namespace {
 constexpr size_t kBlockBytes = size_t{1} << 18; // input bytes per Huffman table
 constexpr int kLitLenCodes = 286;
 constexpr int kEndOfBlock = 256;
-constexpr int kMaxBits = 15;       // literal/length code lengths
-constexpr int kMaxLengthBits = 7;  // code-length code lengths
+constexpr int kMaxBits = 15;      // literal/length code lengths
+constexpr int kMaxLengthBits = 7; // code-length code lengths
 constexpr int kMinRun = 3, kMaxRun = 258;
 constexpr uint16_t kRunFlag = 0x8000; // a token holding a run length instead of a literal
 
@@ -39,12 +39,15 @@ struct LengthCode {
 constexpr std::array<LengthCode, kMaxRun + 1> makeLengthCodes() {
     constexpr uint16_t base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    constexpr uint8_t bits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    constexpr uint8_t bits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
     std::array<LengthCode, kMaxRun + 1> t{};
     for (int len = kMinRun; len <= kMaxRun; ++len) {
         int c = 28;
-        while (base[c] > len) --c;
-        t[static_cast<size_t>(len)] = {static_cast<uint16_t>(257 + c), bits[c], static_cast<uint16_t>(len - base[c])};
+        while (base[c] > len)
+            --c;
+        t[static_cast<size_t>(len)] = {static_cast<uint16_t>(257 + c), bits[c],
+                                       static_cast<uint16_t>(len - base[c])};
     }
     return t;
 }
@@ -72,7 +75,8 @@ void buildLengths(const uint32_t* freq, int n, int maxBits, uint8_t* len) {
     const size_t m = used.size();
     std::vector<uint64_t> weight(2 * m - 1);
     std::vector<uint32_t> parent(2 * m - 1, 0);
-    for (size_t i = 0; i < m; ++i) weight[i] = freq[used[i]];
+    for (size_t i = 0; i < m; ++i)
+        weight[i] = freq[used[i]];
     size_t leaf = 0, inner = m, next = m;
     auto takeSmallest = [&]() {
         if (leaf < m && (inner == next || weight[leaf] <= weight[inner])) return leaf++;
@@ -90,7 +94,8 @@ void buildLengths(const uint32_t* freq, int n, int maxBits, uint8_t* len) {
         if (i < m) ++count[std::min<uint32_t>(depth[i], static_cast<uint32_t>(maxBits))];
     }
     uint32_t kraft = 0;
-    for (int b = 1; b <= maxBits; ++b) kraft += static_cast<uint32_t>(count[b]) << (maxBits - b);
+    for (int b = 1; b <= maxBits; ++b)
+        kraft += static_cast<uint32_t>(count[b]) << (maxBits - b);
     while (kraft > (1u << maxBits)) {
         --count[maxBits];
         for (int b = maxBits - 1; b > 0; --b) {
@@ -105,13 +110,15 @@ void buildLengths(const uint32_t* freq, int n, int maxBits, uint8_t* len) {
     // The rarest symbols take the longest codes.
     size_t k = 0;
     for (int b = maxBits; b > 0; --b)
-        for (int c = 0; c < count[b]; ++c) len[used[k++]] = static_cast<uint8_t>(b);
+        for (int c = 0; c < count[b]; ++c)
+            len[used[k++]] = static_cast<uint8_t>(b);
 }
 
 // Canonical codes for the lengths, bit-reversed for the least-significant-bit-first stream.
 void buildCodes(const uint8_t* len, int n, uint16_t* code) {
     int count[kMaxBits + 1] = {};
-    for (int s = 0; s < n; ++s) ++count[len[s]];
+    for (int s = 0; s < n; ++s)
+        ++count[len[s]];
     count[0] = 0;
     uint16_t next[kMaxBits + 2] = {};
     uint32_t c = 0;
@@ -122,7 +129,8 @@ void buildCodes(const uint8_t* len, int n, uint16_t* code) {
     for (int s = 0; s < n; ++s) {
         if (!len[s]) continue;
         uint32_t v = next[len[s]]++, r = 0;
-        for (int b = 0; b < len[s]; ++b, v >>= 1) r = (r << 1) | (v & 1);
+        for (int b = 0; b < len[s]; ++b, v >>= 1)
+            r = (r << 1) | (v & 1);
         code[s] = static_cast<uint16_t>(r);
     }
 }
@@ -156,17 +164,19 @@ size_t runOf(const uint8_t* p, uint8_t value, size_t limit) {
         uint64_t word;
         std::memcpy(&word, p + r, 8);
         const uint64_t diff = word ^ pattern;
-        if (diff) return r + static_cast<size_t>(__builtin_ctzll(diff) / 8);
+        if (diff) return r + static_cast<size_t>(std::countr_zero(diff) / 8);
         r += 8;
     }
-    while (r < limit && p[r] == value) ++r;
+    while (r < limit && p[r] == value)
+        ++r;
     return r;
 }
 
 // A run: its length symbol and extra bits, then distance code 0 (distance 1), a single 0 bit.
 inline void putRun(BitWriter& w, const uint16_t* litCode, const uint8_t* litLen, uint16_t token) {
     const LengthCode& lc = kLengthCodes[token & ~kRunFlag];
-    w.put(litCode[lc.symbol] | (static_cast<uint32_t>(lc.extra) << litLen[lc.symbol]), litLen[lc.symbol] + lc.extraBits + 1);
+    w.put(litCode[lc.symbol] | (static_cast<uint32_t>(lc.extra) << litLen[lc.symbol]),
+          litLen[lc.symbol] + lc.extraBits + 1);
 }
 
 void storeBlock(BitWriter& w, const uint8_t* in, size_t n, bool last) {
@@ -176,8 +186,8 @@ void storeBlock(BitWriter& w, const uint8_t* in, size_t n, bool last) {
         w.put(final ? 1 : 0, 3); // BFINAL, BTYPE 00
         w.align();
         const uint16_t len = static_cast<uint16_t>(part), nlen = static_cast<uint16_t>(~len);
-        const uint8_t head[4] = {static_cast<uint8_t>(len), static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(nlen),
-                                 static_cast<uint8_t>(nlen >> 8)};
+        const uint8_t head[4] = {static_cast<uint8_t>(len), static_cast<uint8_t>(len >> 8),
+                                 static_cast<uint8_t>(nlen), static_cast<uint8_t>(nlen >> 8)};
         std::memcpy(w.out, head, 4);
         std::memcpy(w.out + 4, in, part);
         w.out += 4 + part;
@@ -212,7 +222,8 @@ void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool 
         const uint64_t same = ~(((x & low7) + low7) | x | low7); // top bit of each equal byte
         const uint64_t three = same & (same >> 8) & (same >> 16);
         if (!three) {
-            for (size_t k = 0; k < 6; ++k) tok[k] = in[i + k];
+            for (size_t k = 0; k < 6; ++k)
+                tok[k] = in[i + k];
             ++freq[in[i]], ++odd[in[i + 1]], ++freq[in[i + 2]];
             ++odd[in[i + 3]], ++freq[in[i + 4]], ++odd[in[i + 5]];
             tok += 6;
@@ -246,13 +257,15 @@ void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool 
         }
     }
     const uint16_t* const tokensEnd = tok;
-    for (int b = 0; b < 256; ++b) freq[b] += odd[b];
+    for (int b = 0; b < 256; ++b)
+        freq[b] += odd[b];
     freq[kEndOfBlock] = 1;
 
     uint8_t litLen[kLitLenCodes];
     buildLengths(freq, kLitLenCodes, kMaxBits, litLen);
     int hlit = kLitLenCodes;
-    while (hlit > 257 && !litLen[hlit - 1]) --hlit;
+    while (hlit > 257 && !litLen[hlit - 1])
+        --hlit;
     // Distance 1 is the only distance: codes 0 and 1 of one bit each keep the table complete.
     const uint8_t distLen[2] = {1, 1};
     constexpr int hdist = 2;
@@ -262,16 +275,20 @@ void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool 
     std::memcpy(lengths + hlit, distLen, hdist);
     const int nLengths = hlit + hdist;
     uint32_t clFreq[19] = {};
-    for (int s = 0; s < nLengths; ++s) ++clFreq[lengths[s]];
+    for (int s = 0; s < nLengths; ++s)
+        ++clFreq[lengths[s]];
     uint8_t clLen[19];
     buildLengths(clFreq, 19, kMaxLengthBits, clLen);
     int hclen = 19;
-    while (hclen > 4 && !clLen[kCodeLengthOrder[hclen - 1]]) --hclen;
+    while (hclen > 4 && !clLen[kCodeLengthOrder[hclen - 1]])
+        --hclen;
 
     // Size of the coded block, to choose between it and storing.
     uint64_t bitsCoded = 3 + 5 + 5 + 4 + 3 * static_cast<uint64_t>(hclen);
-    for (int s = 0; s < nLengths; ++s) bitsCoded += clLen[lengths[s]];
-    for (int s = 0; s < kLitLenCodes; ++s) bitsCoded += static_cast<uint64_t>(litLen[s]) * freq[s];
+    for (int s = 0; s < nLengths; ++s)
+        bitsCoded += clLen[lengths[s]];
+    for (int s = 0; s < kLitLenCodes; ++s)
+        bitsCoded += static_cast<uint64_t>(litLen[s]) * freq[s];
     bitsCoded += runBits;
     if (bitsCoded / 8 + 1 >= n + 5 * ((n + 65534) / 65535)) {
         storeBlock(w, in, n, last);
@@ -286,15 +303,18 @@ void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool 
     w.put(static_cast<uint32_t>(hlit - 257), 5);
     w.put(static_cast<uint32_t>(hdist - 1), 5);
     w.put(static_cast<uint32_t>(hclen - 4), 4);
-    for (int k = 0; k < hclen; ++k) w.put(clLen[kCodeLengthOrder[k]], 3);
-    for (int s = 0; s < nLengths; ++s) w.put(clCode[lengths[s]], clLen[lengths[s]]);
+    for (int k = 0; k < hclen; ++k)
+        w.put(clLen[kCodeLengthOrder[k]], 3);
+    for (int s = 0; s < nLengths; ++s)
+        w.put(clCode[lengths[s]], clLen[lengths[s]]);
     // A local writer: stores through its byte pointer could alias a member, so the compiler
     // would reload the member writer's state for every symbol.
     BitWriter local = w;
     const uint16_t* t = tokens;
     for (; t + 1 < tokensEnd; ++t) {
         if (!((t[0] | t[1]) & kRunFlag)) { // two literals in one put: at most 30 bits
-            local.put(litCode[t[0]] | (static_cast<uint32_t>(litCode[t[1]]) << litLen[t[0]]), litLen[t[0]] + litLen[t[1]]);
+            local.put(litCode[t[0]] | (static_cast<uint32_t>(litCode[t[1]]) << litLen[t[0]]),
+                      litLen[t[0]] + litLen[t[1]]);
             ++t;
         } else if (t[0] & kRunFlag) {
             putRun(local, litCode, litLen, t[0]);
@@ -303,8 +323,10 @@ void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool 
         }
     }
     if (t < tokensEnd) {
-        if (t[0] & kRunFlag) putRun(local, litCode, litLen, t[0]);
-        else local.put(litCode[t[0]], litLen[t[0]]);
+        if (t[0] & kRunFlag)
+            putRun(local, litCode, litLen, t[0]);
+        else
+            local.put(litCode[t[0]], litLen[t[0]]);
     }
     w = local;
     w.put(litCode[kEndOfBlock], litLen[kEndOfBlock]);
@@ -324,7 +346,8 @@ size_t deflateRle(const uint8_t* in, size_t n, uint8_t* out, bool store) {
     BitWriter w{out};
     w.put(0x78, 8); // deflate, 32 KB window
     w.put(0x01, 8); // fastest compression; the two bytes are a multiple of 31
-    std::unique_ptr<uint16_t[]> tokens(store ? nullptr : new (std::nothrow) uint16_t[std::min(n, kBlockBytes)]);
+    std::unique_ptr<uint16_t[]> tokens(store ? nullptr
+                                             : new (std::nothrow) uint16_t[std::min(n, kBlockBytes)]);
     if (!store && !tokens) return 0;
     size_t start = 0;
     do {

@@ -32,7 +32,8 @@ bool writeChunk(SYS_File_t* f, const char type[4], const uint8_t* data, size_t n
     uint32_t crc = libdeflate_crc32(0, head + 4, 4);
     if (n) crc = libdeflate_crc32(crc, data, n);
     putBE32(tail, crc);
-    return im::writeAll(f, head, sizeof head) && im::writeAll(f, data, n) && im::writeAll(f, tail, sizeof tail);
+    return im::writeAll(f, head, sizeof head) && im::writeAll(f, data, n) &&
+           im::writeAll(f, tail, sizeof tail);
 }
 
 // The filtered picture: each row starts with the SUB filter byte, then every byte minus the same
@@ -56,8 +57,10 @@ void filterRows(const txBitmap* smp, int channels, bool bgr, uint8_t* out) {
             continue;
         }
         // Red-first and grey rows: one subtraction per byte, which the compiler vectorises.
-        for (size_t j = 0; j < ch; ++j) o[j] = in[j];
-        for (size_t j = ch; j < row; ++j) o[j] = static_cast<uint8_t>(in[j] - in[j - ch]);
+        for (size_t j = 0; j < ch; ++j)
+            o[j] = in[j];
+        for (size_t j = ch; j < row; ++j)
+            o[j] = static_cast<uint8_t>(in[j] - in[j - ch]);
     }
 }
 
@@ -85,7 +88,8 @@ int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int chan
 
     SYS_File_t* f = SYS_FileOpen(name, SYS_FILE_WRITE);
     if (!f) return SYS_ERR_REPORT_FILE;
-    const bool ok = writeAll(f, kSignature, sizeof kSignature) && writeChunk(f, "IHDR", header, sizeof header) &&
+    const bool ok = writeAll(f, kSignature, sizeof kSignature) &&
+                    writeChunk(f, "IHDR", header, sizeof header) &&
                     writeChunk(f, "IDAT", packed.get(), packedBytes) && writeChunk(f, "IEND", nullptr, 0);
     SYS_FileClose(f);
     return ok ? 0 : SYS_ERR_FILE;

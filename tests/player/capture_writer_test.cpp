@@ -20,7 +20,8 @@
 namespace fs = std::filesystem;
 
 TEST(CaptureWriter, FramesWrittenByEitherThreadAreTheSame) {
-    const std::string dir = makeRuntime("capture-writer", {builtModule("Base"), builtModule("GX"), builtModule("IM")});
+    const std::string dir =
+        makeRuntime("capture-writer", {builtModule("Base"), builtModule("GX"), builtModule("IM")});
     std::string why;
     ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
     BindBase(dir + "/Modules/Base-w32.so", {glider::toSystemPath(dir + "/glider")});
@@ -49,7 +50,8 @@ TEST(CaptureWriter, FramesWrittenByEitherThreadAreTheSame) {
     ASSERT_EQ(RunCapture(s), 0);
 
     size_t files = 0;
-    for (auto& e : fs::directory_iterator(direct)) files += e.path().extension() == ".png";
+    for (auto& e : fs::directory_iterator(direct))
+        files += e.path().extension() == ".png";
     EXPECT_EQ(files, 20u);
     for (uint64_t k = 0; k < 20; ++k) {
         const std::string name = CaptureFrameName(k);
