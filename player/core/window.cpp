@@ -17,7 +17,9 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
 bool videoStarted = false;
-bool packInvert = false; // the driver turns read-back rows over itself (GL_MESA_pack_invert)
+// The driver turns read-back rows over itself (GL_MESA_pack_invert); -1: not asked yet. Asked at
+// the first read-back, so that only capture pays for the query.
+int packInvert = -1;
 
 constexpr GLenum kPackInvertMesa = 0x8758; // GL_PACK_INVERT_MESA
 
@@ -45,8 +47,7 @@ bool createFramebuffer() {
                           displayRequest.height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    packInvert = extensions && strstr(extensions, "GL_MESA_pack_invert");
+    packInvert = -1;
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -189,6 +190,10 @@ bool ReadRenderPicture(uint8_t* rgb) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // GL rows run bottom to top; images run top to bottom. Where the driver can store the rows
     // turned over, the frame's main thread does not spend a pass over the picture on it.
+    if (packInvert < 0) {
+        const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        packInvert = extensions && strstr(extensions, "GL_MESA_pack_invert") ? 1 : 0;
+    }
     if (packInvert) {
         glPixelStorei(kPackInvertMesa, 1);
         glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
