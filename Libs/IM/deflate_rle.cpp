@@ -237,14 +237,14 @@ void encodeBlock(BitWriter& w, const uint8_t* all, size_t start, size_t n, bool 
         }
         tok += lead;
         i += lead;
-        const size_t run = runOf(in + i, in[i - 1], std::min<size_t>(n - i, kMaxRun));
+        const size_t run = runOf(in + i, all[start + i - 1], std::min<size_t>(n - i, kMaxRun));
         *tok++ = static_cast<uint16_t>(kRunFlag | run);
         ++freq[kLengthCodes[run].symbol];
         runBits += kLengthCodes[run].extraBits + 1u;
         i += run;
     }
     while (i < n) { // the last bytes one at a time
-        const size_t run = i + kMinRun <= n && start + i > 0 ? runOf(in + i, in[i - 1], n - i) : 0;
+        const size_t run = i + kMinRun <= n && start + i > 0 ? runOf(in + i, all[start + i - 1], n - i) : 0;
         if (run >= kMinRun) {
             *tok++ = static_cast<uint16_t>(kRunFlag | run);
             ++freq[kLengthCodes[run].symbol];
