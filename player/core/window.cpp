@@ -20,6 +20,7 @@ bool videoStarted = false;
 // The driver turns read-back rows over itself (GL_MESA_pack_invert); -1: not asked yet. Asked at
 // the first read-back, so that only capture pays for the query.
 int packInvert = -1;
+bool driverRowOrderAllowed = true;
 
 constexpr GLenum kPackInvertMesa = 0x8758; // GL_PACK_INVERT_MESA
 
@@ -194,7 +195,7 @@ bool ReadRenderPicture(uint8_t* rgb) {
         const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         packInvert = extensions && strstr(extensions, "GL_MESA_pack_invert") ? 1 : 0;
     }
-    if (packInvert) {
+    if (packInvert && driverRowOrderAllowed) {
         glPixelStorei(kPackInvertMesa, 1);
         glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
         glPixelStorei(kPackInvertMesa, 0);
@@ -209,5 +210,7 @@ bool ReadRenderPicture(uint8_t* rgb) {
     }
     return true;
 }
+
+void AllowDriverRowOrder(bool allow) { driverRowOrderAllowed = allow; }
 
 SDL_Window* WindowHandle() { return window; }

@@ -60,5 +60,8 @@ uint32_t RenderFramebuffer();
 // Reads the render-size picture into `rgb` (width * height * 3 bytes, rows top to bottom, red
 // first). False without a window.
 bool ReadRenderPicture(uint8_t* rgb);
+// With false, read-backs turn the rows over themselves even where the driver could (the path of
+// drivers without GL_MESA_pack_invert); true, the default, lets the driver do it where it can.
+void AllowDriverRowOrder(bool allow);
 // The SDL window (nullptr when closed).
 SDL_Window* WindowHandle();

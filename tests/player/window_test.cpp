@@ -111,8 +111,13 @@ TEST(Window, TheRenderSizePictureIsReadBack) {
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    std::vector<uint8_t> rgb(320 * 200 * 3);
+    // The same picture whether the driver turns the rows over or the read-back does.
+    std::vector<uint8_t> rgb(320 * 200 * 3), ownOrder(rgb.size());
+    AllowDriverRowOrder(false);
+    ASSERT_TRUE(ReadRenderPicture(ownOrder.data()));
+    AllowDriverRowOrder(true);
     ASSERT_TRUE(ReadRenderPicture(rgb.data()));
+    EXPECT_EQ(rgb, ownOrder);
     EXPECT_EQ(rgb[0], 255); // top left red
     EXPECT_EQ(rgb[1], 0);
     const size_t bottom = (199 * 320) * 3;
