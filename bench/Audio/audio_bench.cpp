@@ -14,29 +14,9 @@
 
 #include "Audio.h"
 #include "fixtures.h"
+#include "paired.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <typename Ours, typename Peer> void paired(benchmark::State& state, Ours ours, Peer peer) {
-    Clock::duration tOurs{}, tPeer{};
-    for (auto _ : state) {
-        auto a = Clock::now();
-        ours();
-        auto b = Clock::now();
-        peer();
-        auto c = Clock::now();
-        tOurs += b - a;
-        tPeer += c - b;
-    }
-    double n = static_cast<double>(state.iterations());
-    double ours_ns = std::chrono::duration<double, std::nano>(tOurs).count() / n;
-    double peer_ns = std::chrono::duration<double, std::nano>(tPeer).count() / n;
-    state.counters["ours_ns"] = ours_ns;
-    state.counters["peer_ns"] = peer_ns;
-    state.counters["ratio"] = ours_ns > 0 ? peer_ns / ours_ns : 0;
-}
 
 // A 10 s music file at rate / channels, made once per format.
 std::string musicFile(int rate, int channels) {

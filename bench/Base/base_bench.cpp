@@ -5,6 +5,7 @@
 //   SYS_ZCompress / SYS_ZUncompress vs zlib compress2 / uncompress at the same level (goal >= 0.95)
 //   SYS_DbgPrintf with logging off  vs  errClear (the error-code clearing every call pays anyway)
 #include "base_api.h"
+#include "paired.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,32 +18,6 @@
 namespace {
 
 BaseApi api;
-
-using Clock = std::chrono::steady_clock;
-
-// Runs `ours` and `peer` once each per iteration and reports their times and ratio.
-template <typename Ours, typename Peer> void paired(benchmark::State& state, Ours ours, Peer peer, int64_t bytes = 0) {
-    Clock::duration tOurs{}, tPeer{};
-    bool oursFirst = true;
-    for (auto _ : state) {
-        // The order alternates, so neither side always finds the caches warmed by the other.
-        auto a = Clock::now();
-        oursFirst ? ours() : peer();
-        auto b = Clock::now();
-        oursFirst ? peer() : ours();
-        auto c = Clock::now();
-        tOurs += oursFirst ? b - a : c - b;
-        tPeer += oursFirst ? c - b : b - a;
-        oursFirst = !oursFirst;
-    }
-    double n = static_cast<double>(state.iterations());
-    double ours_ns = std::chrono::duration<double, std::nano>(tOurs).count() / n;
-    double peer_ns = std::chrono::duration<double, std::nano>(tPeer).count() / n;
-    state.counters["ours_ns"] = ours_ns;
-    state.counters["peer_ns"] = peer_ns;
-    state.counters["ratio"] = ours_ns > 0 ? peer_ns / ours_ns : 0;
-    if (bytes) state.SetBytesProcessed(state.iterations() * bytes * 2);
-}
 
 // Text-like data: words from a small vocabulary with some noise, compressible like scene data.
 std::vector<uint8_t> sample(size_t size) {
@@ -92,7 +67,7 @@ void BM_Compress(benchmark::State& state) {
             compress2(out.data(), &len, data.data(), static_cast<uLong>(data.size()), level);
             benchmark::DoNotOptimize(len);
         },
-        static_cast<int64_t>(data.size()));
+        1, static_cast<int64_t>(data.size()));
 }
 BENCHMARK(BM_Compress)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
@@ -118,7 +93,7 @@ void BM_Uncompress(benchmark::State& state) {
             uncompress(out.data(), &len, stream, streamLen);
             benchmark::DoNotOptimize(len);
         },
-        static_cast<int64_t>(data.size()));
+        1, static_cast<int64_t>(data.size()));
     api.SYS_MemFree(&blk);
 }
 BENCHMARK(BM_Uncompress)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);

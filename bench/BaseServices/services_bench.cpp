@@ -4,6 +4,7 @@
 //                                        every error-code change pays one such pair)
 //   SYS_TimerGet                     vs  clock_gettime(CLOCK_MONOTONIC) (read once per frame)
 #include "base_api.h"
+#include "paired.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,28 +18,7 @@ namespace {
 
 BaseApi api;
 
-using Clock = std::chrono::steady_clock;
-
-// Runs `ours` and `peer` alternately, many calls per timing, and reports their times and ratio.
-template <typename Ours, typename Peer> void paired(benchmark::State& state, Ours ours, Peer peer) {
-    constexpr int kBatch = 256;
-    Clock::duration tOurs{}, tPeer{};
-    for (auto _ : state) {
-        auto a = Clock::now();
-        for (int i = 0; i < kBatch; i++) ours();
-        auto b = Clock::now();
-        for (int i = 0; i < kBatch; i++) peer();
-        auto c = Clock::now();
-        tOurs += b - a;
-        tPeer += c - b;
-    }
-    double n = static_cast<double>(state.iterations()) * kBatch;
-    double ours_ns = std::chrono::duration<double, std::nano>(tOurs).count() / n;
-    double peer_ns = std::chrono::duration<double, std::nano>(tPeer).count() / n;
-    state.counters["ours_ns"] = ours_ns;
-    state.counters["peer_ns"] = peer_ns;
-    state.counters["ratio"] = ours_ns > 0 ? peer_ns / ours_ns : 0;
-}
+constexpr int kBatch = 256; // calls per timing: each call takes a few nanoseconds
 
 void BM_MutexPair(benchmark::State& state) {
     SYS_Mutex_t m = api.SYS_MutexCreate();
@@ -52,7 +32,8 @@ void BM_MutexPair(benchmark::State& state) {
         [&] {
             peer.lock();
             peer.unlock();
-        });
+        },
+        kBatch);
     api.SYS_MutexDestroy(m);
 }
 BENCHMARK(BM_MutexPair);
@@ -64,7 +45,8 @@ void BM_ClockRead(benchmark::State& state) {
             timespec ts;
             clock_gettime(CLOCK_MONOTONIC, &ts);
             benchmark::DoNotOptimize(ts);
-        });
+        },
+        kBatch);
 }
 BENCHMARK(BM_ClockRead);
 
