@@ -1,8 +1,7 @@
-// Test fixtures: Ogg Vorbis sines encoded with libvorbisenc, PCM WAV sines, temporary folders.
+// Test fixtures: Ogg Vorbis sines (through the show generator's encoder), PCM WAV sines, temporary folders.
 #include "fixtures.h"
 
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,13 +9,9 @@
 #include <filesystem>
 
 #include "glider/bytes.h"
+#include "music.h"
 
 namespace {
-
-void appendPage(std::vector<uint8_t>& out, const ogg_page& og) {
-    out.insert(out.end(), og.header, og.header + og.header_len);
-    out.insert(out.end(), og.body, og.body + og.body_len);
-}
 
 // The tests play on SDL's dummy audio driver unless the environment names another one. (Set here
 // as well as by the test runner, because only the first of the runner's variables reaches ctest.)
@@ -25,64 +20,13 @@ void appendPage(std::vector<uint8_t>& out, const ogg_page& og) {
 } // namespace
 
 std::vector<uint8_t> makeSineOgg(int rate, int channels, double seconds, double freq, double amp) {
-    std::vector<uint8_t> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) {
-        vorbis_info_clear(&vi);
-        return out;
+    const long frames = std::lround(seconds * rate);
+    std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels > 0 ? channels : 0));
+    for (long i = 0; i < frames; ++i) {
+        const float v = static_cast<float>(amp * std::sin(2.0 * M_PI * freq * static_cast<double>(i) / rate));
+        for (int c = 0; c < channels; ++c) samples[static_cast<size_t>(i * channels + c)] = v;
     }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1);
-    ogg_packet header, comm, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comm, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comm);
-    ogg_stream_packetin(&os, &code);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og)) appendPage(out, og);
-
-    long total = std::lround(seconds * rate);
-    long done = 0;
-    bool eos = false;
-    while (!eos) {
-        long n = std::min(1024L, total - done);
-        if (n > 0) {
-            float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            for (long i = 0; i < n; ++i) {
-                float v = static_cast<float>(amp * std::sin(2.0 * M_PI * freq * static_cast<double>(done + i) / rate));
-                for (int c = 0; c < channels; ++c) buf[c][i] = v;
-            }
-            vorbis_analysis_wrote(&vd, static_cast<int>(n));
-            done += n;
-        } else {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) {
-                    appendPage(out, og);
-                    if (ogg_page_eos(&og)) eos = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    return showgen::encodeOggVorbis(samples, channels, rate, 0.4f);
 }
 
 std::vector<uint8_t> makeSineWav(int rate, int channels, double seconds, double freq, double amp) {
