@@ -11,16 +11,6 @@
 
 namespace {
 
-struct Picture {
-    txBitmap rec{};
-    Bytes px;
-    Picture(int w, int h, int bpp, int type, int subtype, Bytes pixels) : px(std::move(pixels)) {
-        rec.width = w, rec.height = h, rec.bpp = bpp, rec.type = type, rec.subtype = subtype, rec.mipmap = 1;
-        rec.imagesize[0] = static_cast<int>(px.size());
-        rec.image[0] = px.data();
-    }
-};
-
 Bytes swapRB(Bytes px, size_t step) {
     for (size_t i = 0; i + 2 < px.size(); i += step) std::swap(px[i], px[i + 2]);
     return px;
@@ -419,15 +409,6 @@ TEST_F(ImCodec, JpegWriters) {
 }
 
 // ---- Truncated and damaged files ---------------------------------------------------------------
-
-Bytes cut(Bytes b, size_t keep) {
-    b.resize(keep);
-    return b;
-}
-Bytes with(Bytes b, size_t at, std::initializer_list<uint8_t> bytes) {
-    for (uint8_t v : bytes) b[at++] = v;
-    return b;
-}
 
 TEST_F(ImCodec, TruncatedAndDamagedFiles) {
     Bytes tga = makeTga(8, 8, 24, false, noise(8 * 8 * 3, 1));

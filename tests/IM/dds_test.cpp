@@ -374,15 +374,6 @@ TEST_F(ImDds, LogLinesWhenAsked) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
-Bytes cut(Bytes b, size_t keep) {
-    b.resize(keep);
-    return b;
-}
-Bytes with(Bytes b, size_t at, std::initializer_list<uint8_t> bytes) {
-    for (uint8_t v : bytes) b[at++] = v;
-    return b;
-}
-
 TEST_F(ImDds, TruncatedAndDamagedFiles) {
     std::vector<Bytes> chain = levelChain(16, 16, squish::kDxt5, 5);
     Bytes dds = makeDds(16, 16, 5, "DXT5", concat(chain));

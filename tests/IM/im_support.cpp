@@ -91,6 +91,16 @@ Bytes readBytes(const std::string& name) {
     return Bytes(s.begin(), s.end());
 }
 
+Bytes cut(Bytes b, size_t keep) {
+    b.resize(keep);
+    return b;
+}
+
+Bytes with(Bytes b, size_t at, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t v : bytes) b[at++] = v;
+    return b;
+}
+
 Bytes noise(size_t n, uint32_t seed) {
     Bytes out(n);
     uint32_t x = seed * 2654435761u + 1;

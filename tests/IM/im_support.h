@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -54,6 +55,21 @@ void writeBytes(const std::string& name, const Bytes& data);
 Bytes readBytes(const std::string& name);
 // A deterministic pseudo-random byte sequence.
 Bytes noise(size_t n, uint32_t seed);
+
+// A record over test-owned pixels for the writers, which only read it.
+struct Picture {
+    txBitmap rec{};
+    Bytes px;
+    Picture(int w, int h, int bpp, int type, int subtype, Bytes pixels) : px(std::move(pixels)) {
+        rec.width = w, rec.height = h, rec.bpp = bpp, rec.type = type, rec.subtype = subtype, rec.mipmap = 1;
+        rec.imagesize[0] = static_cast<int>(px.size());
+        rec.image[0] = px.data();
+    }
+};
+
+// Damaged copies of a file: the first `keep` bytes, or `bytes` written over it from `at` on.
+Bytes cut(Bytes b, size_t keep);
+Bytes with(Bytes b, size_t at, std::initializer_list<uint8_t> bytes);
 
 // Loads `name` and checks the result; releases nothing.
 txBitmap* load(const char* name);

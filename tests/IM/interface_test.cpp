@@ -11,17 +11,6 @@
 
 namespace {
 
-// A record of test-owned memory for the writers, which only read it.
-struct Picture {
-    txBitmap rec{};
-    Bytes px;
-    Picture(int w, int h, int bpp, int type, int subtype, Bytes pixels) : px(std::move(pixels)) {
-        rec.width = w, rec.height = h, rec.bpp = bpp, rec.type = type, rec.subtype = subtype, rec.mipmap = 1;
-        rec.imagesize[0] = static_cast<int>(px.size());
-        rec.image[0] = px.data();
-    }
-};
-
 // A 24-bit TGA with distinct bytes in every pixel, stored top row first.
 Bytes gradientTga(int w, int h, Bytes* pixels) {
     *pixels = Bytes(static_cast<size_t>(w) * h * 3);
