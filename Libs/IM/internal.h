@@ -127,7 +127,7 @@ template <typename F> int encodeWith(F body) {
 
 // The PNG writer of the fastest compression levels (0 and 1): SUB-filtered rows deflated in one
 // call. Level 0 of `smp` must hold width x height pixels of `channels` bytes.
-int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int channels, bool bgr, int level);
+int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int channels, bool bgr, bool store);
 
 // A zlib stream of `n` bytes from `in`: literals and runs of the byte before under one Huffman
 // table per block, or with `store` uncompressed blocks only. `out` must hold deflateRleBound(n)

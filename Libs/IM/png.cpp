@@ -168,8 +168,9 @@ int encode(const char* name, txBitmap* smp) {
         SYS_DbgPrintf("[tx][png]  type: %d subtype: %d\n", smp->type, smp->subtype);
     }
     bool bgr = smp->subtype == TX_SUB_COLOR || smp->subtype == TX_SUB_ALPHA;
-    if (png_zcompression <= 1)
-        return im::pngWriteFast(name, smp, kColourType[smp->subtype], smp->bpp / 8, bgr, png_zcompression);
+    // Levels 0 and 1 take the whole-picture writer; zlib's default (-1) and 2 to 9 go to libpng.
+    if (png_zcompression == 0 || png_zcompression == 1)
+        return im::pngWriteFast(name, smp, kColourType[smp->subtype], smp->bpp / 8, bgr, png_zcompression == 0);
     PngWrite st;
     int err = encodeJmp(&st, name, smp, kColourType[smp->subtype], bgr);
     if (st.png) png_destroy_write_struct(&st.png, st.info ? &st.info : nullptr);

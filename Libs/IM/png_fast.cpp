@@ -68,7 +68,7 @@ void filterRows(const txBitmap* smp, int channels, bool bgr, uint8_t* out) {
 
 namespace im {
 
-int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int channels, bool bgr, int level) {
+int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int channels, bool bgr, bool store) {
     const size_t rowBytes = static_cast<size_t>(smp->width) * static_cast<size_t>(channels) + 1;
     const size_t filteredBytes = rowBytes * static_cast<size_t>(smp->height);
     // Both buffers are written before they are read: no zero fill for a few megabytes a frame.
@@ -76,7 +76,7 @@ int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int chan
     std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[deflateRleBound(filteredBytes)]);
     if (!filtered || !packed) return SYS_ERR_NO_MEMORY;
     filterRows(smp, channels, bgr, filtered.get());
-    const size_t packedBytes = deflateRle(filtered.get(), filteredBytes, packed.get(), level <= 0);
+    const size_t packedBytes = deflateRle(filtered.get(), filteredBytes, packed.get(), store);
     if (packedBytes > 0x7FFFFFFFu) return TX_ERR_UNSUPPORTED;
 
     uint8_t header[13];

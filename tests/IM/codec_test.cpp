@@ -245,8 +245,9 @@ TEST_F(ImCodec, PngRoundTrips) {
         {32, 2, rgba, swapRB(rgba, 4)},
         {8, 3, grey, grey},
     };
-    // Level 9 goes through libpng; 1 and 0 (frame capture) through the whole-picture writer.
-    for (int level : {9, 1, 0}) {
+    // Levels 9 and -1 (zlib's default) go through libpng; 1 and 0 (frame capture) through the
+    // whole-picture writer.
+    for (int level : {9, -1, 1, 0}) {
         a.txOptions(TX_OPT_PNG_ZCOMPRESSION, level);
         for (auto& c : cases) {
             Picture p(4, 3, c.bpp, 0, c.subtype, c.px);
@@ -263,6 +264,11 @@ TEST_F(ImCodec, PngRoundTrips) {
         EXPECT_EQ(a.txSave(3, "no-such-dir/x.png", &ok.rec), -1);
         EXPECT_EQ(a.txGetResult(), 9);
     }
+    // The default level compresses (only level 0 stores).
+    a.txOptions(TX_OPT_PNG_ZCOMPRESSION, -1);
+    Picture flat(128, 128, 8, 0, 3, Bytes(128 * 128, 40));
+    ASSERT_EQ(a.txSave(3, "flat.png", &flat.rec), 0);
+    EXPECT_LT(readBytes("flat.png").size(), flat.px.size() / 10);
 }
 
 // The whole-picture writer of levels 0 and 1 on pictures that reach every path of its encoder:
