@@ -2,6 +2,7 @@
 #include "core/log.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "core/base.h"
@@ -42,13 +43,10 @@ void LogLine(std::string_view s) {
     LogText(line);
 }
 
-std::mutex& BaseCallLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 void LogText(std::string_view s) {
     if (!SYS_DbgLog || baseReleased) return;
-    std::lock_guard<std::mutex> guard(BaseCallLock());
+    // The conversion buffer is one for the process: lines from two threads must not share it.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
     SYS_DbgLog(ToCString(s));
 }

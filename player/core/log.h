@@ -2,7 +2,6 @@
 // conversion of a short string (at most 255 characters) into a zero-terminated text.
 #pragma once
 
-#include <mutex>
 #include <string_view>
 
 enum { kShortStringLength = 255 };
@@ -22,7 +21,3 @@ void LogText(std::string_view s);
 // the conversion buffer among them, and ended the log. Later LogLine and LogText calls do
 // nothing and ToCString no longer uses Base's memory.
 void LogBaseReleased();
-
-// Base's tracked memory has no lock of its own. The capture writer calls IM (and so Base's
-// allocator) on its own thread; it holds this lock meanwhile, and LogLine and LogText take it too.
-std::mutex& BaseCallLock();
