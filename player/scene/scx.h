@@ -81,7 +81,8 @@ void scxDrawObjectShadowBase(_SCX_SCENE* scene, int32_t index, float t);
 // ---- Shadow volumes (scx_shadow.cpp) ------------------------------------------------------
 // Builds the silhouette quads of one caster into scene->volume (no GL): returns the quad count,
 // also stored in scene->volumequadcount.
-int32_t scxBuildShadowVolume(_SCX_SCENE* scene, int32_t index, const _SCX_VECTOR& lightpos, float t);
+int32_t scxBuildShadowVolume(_SCX_SCENE* scene, int32_t index, const _SCX_VECTOR& lightpos,
+                             float t);
 // Marks the pixels in the shadow of light position `lightpos` in the stencil buffer.
 void scxRenderShadowVolumes(_SCX_SCENE* scene, const _SCX_VECTOR& lightpos, float t);
 // The whole shadowed scene from light 0: the base pass, the volumes, a depth clear, then the lit
