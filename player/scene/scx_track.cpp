@@ -42,7 +42,8 @@ struct TrackSpot {
 
 TrackSpot findSpot(const _SCX_KEYVECTOR* keys, int32_t n, float t) {
     const double time = t;
-    if (time <= keys[0].time) return TrackSpot{true, 0, 0.0};
+    // Written so that a time that is not a number takes the first key as well.
+    if (!(time > keys[0].time)) return TrackSpot{true, 0, 0.0};
     if (time >= keys[n - 1].time) return TrackSpot{true, n - 1, 0.0};
 
     LastSegment& last = lastSegmentOf(keys);
@@ -53,7 +54,7 @@ TrackSpot findSpot(const _SCX_KEYVECTOR* keys, int32_t n, float t) {
             break;
         }
     }
-    if (j < 0) j = last.segment; // none matches: keys out of order (or t not a number)
+    if (j < 0) j = last.segment; // none matches
     if (j > n - 2) j = n - 2;
     if (j < 0) j = 0;
     last.segment = j;
