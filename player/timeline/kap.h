@@ -96,12 +96,14 @@ int KapParse(const uint8_t* data, size_t size, KapFile* out, std::string* why);
 // functions take as '\' too); the whole path when it has none.
 std::string FileNamePart(std::string_view path);
 
-// Fills `project` from the project file `fileName` (a system path), loading its interfaces with
-// loading ticks in between. A file that is missing, unreadable or shorter than its counts ends the
-// process: a message naming the file and the fault on standard error and in the log, exit code 2,
-// 5 or 100. A project that names scenes is refused (log line and standard error; `project` is left
-// empty and never rendered) and false is returned: scenes are not supported by this player yet.
-bool LoadProject(KAP_Project* project, const char* fileName);
+// Fills `project` from the project file `fileName` (a system path): its scenes (each distinct
+// file name loaded once, below data\, with its textures and a pool of 5000 particles; a name
+// already in the scene cache is copied from there and logged as "[CACHE] cached load <name>"), its
+// interfaces and its operators with their keys, with loading ticks in between. A file that is
+// missing, unreadable or shorter than its counts ends the process: a message naming the file and
+// the fault on standard error and in the log, exit code 2, 5 or 100; so does a scene file that
+// cannot be read.
+void LoadProject(KAP_Project* project, const char* fileName);
 
 // The process-wide scene cache: one loaded scene per distinct scene file name, shared by every
 // project that names it. It holds at most SCENE_CACHE_SIZE names.

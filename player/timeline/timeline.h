@@ -46,6 +46,10 @@ enum {
     OP_BLUR = 2003,
     OP_GRAB = 3000,
     OP_EMITTER_FLICKER = 4001,
+    OP_RING = 4002,
+    OP_GRID = 4003,
+    OP_LIGHTNING_TUNNEL = 4004,
+    OP_POINT_CLOUD = 4005,
     OP_EMITTER_SWITCH = 4006,
 };
 
@@ -56,9 +60,8 @@ void TimelineSetup(int width, int height);
 
 // Evaluates and executes every operator of `project` at project time t: operators and their keys
 // in file order, once per active key (keystart <= trunc(t) <= keyend). Operators whose target,
-// object or buffer index lies outside its list do nothing (one log line the first time); scene
-// operators (6, 7, 1001) and the show effects (4001 to 4006) are not supported yet and do nothing
-// (one log line the first time per type); unknown types do nothing.
+// object or buffer index lies outside its list do nothing (one log line the first time); unknown
+// types do nothing.
 void ProjectRender(const KAP_Project* project, float t);
 
 // The value of a key at project time t: value1 before keystart, value3 after keyend, value2 at the
