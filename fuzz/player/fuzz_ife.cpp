@@ -1,7 +1,7 @@
 // libFuzzer entry for interface files: any bytes through the parser the loader uses. Checks that
 // a successful parse holds no more layers or keys than the text has lines, and that a failed one
 // names a line inside the file (or the one after its end).
-#include "interface/ife_format.h"
+#include "ife/ife_format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -54,6 +54,6 @@ float Envelope(uint8_t curve, float keystart, float keyend, float value1, float 
                     : curveOut(curve, value2, value3, (tt - mid) / (ke - mid));
     }
     // A flicker key: a fresh random value on every evaluation, whatever the curve said.
-    if (value1 == -303.0f) v = RandomInt(1000);
+    if (value1 == static_cast<float>(KAP_FLICKER_VALUE)) v = RandomInt(1000);
     return static_cast<float>(v);
 }

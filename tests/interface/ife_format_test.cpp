@@ -1,7 +1,8 @@
 // The interface text format as the player reads it: comment lines, trimming, key fields, rounding,
 // and damaged files (counts that are not whole numbers, files that end early).
-#include "interface/ife_format.h"
-#include "ife_writer.h"
+#include "ife/ife_format.h"
+#include "ife/ife_print.h"
+#include "ife/ife_write.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // glider-inspect's project listing: header, lists, operators decoded by type, keys; damaged files
 // listed with their error; the program itself on a project and an interface file.
-#include "kap_print.h"
+#include "kap/kap_print.h"
 
-#include "ife_writer.h"
-#include "kap_writer.h"
+#include "ife/ife_write.h"
+#include "kap/kap_write.h"
 #include "base_api.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ KapProjectSpec sample() {
     p.scenes = {"C:\\show\\data\\ring.scx"};
     p.interfaces = {"D:\\art\\logo.ife"};
     KapOperatorSpec overlay = kapBufferOverlay(255, 128, 0, 5, 2);
-    overlay.keys = {kapKey(0, 999, -303, 0, 0, 1)};
+    overlay.keys = {kapKey(0, 999, KAP_FLICKER_VALUE, 0, 0, 1)};
     p.operators = {kapViewport(0, 0, 1024, 768), kapClear(1, 2, 3, true, false, false, true),
                    overlay, kapGrab(8, 9, 512, 384, 12), kapBlur(1), kapInterface(4)};
     return p;
@@ -40,7 +40,9 @@ TEST(KapPrint, ListsHeaderListsOperatorsAndKeys) {
         "operator 1: type 1000 clear",
         "colour (1, 2, 3) x v/1000, alpha v/1000; clears colour stencil",
         "operator 2: type 1005 buffer overlay",
-        "buffer 5 (256 x 256), colour (SRC_COLOR, ONE_MINUS_SRC_COLOR)",
+        "buffer 5 (256 x 256), blend colour (SRC_COLOR, ONE_MINUS_SRC_COLOR)",
+        "  p[4] blend 2: ",
+        "  p[0..1] x 8: left edge in pixels, not scaled",
         "key 0: 0 .. 999, 1 rounded peak, values -303 / 0 / 0 (flicker",
         "into buffer 12 (no such buffer: the operator does nothing)",
         "h1_blur then v_blur",
