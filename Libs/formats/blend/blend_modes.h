@@ -33,6 +33,7 @@ inline constexpr BlendCodeRow BLEND_CODES[] = {
 
 // The mode of an interface layer's blend code.
 constexpr BlendMode IfeBlendMode(int code) {
+    if (code < 0) return BLEND_UNCHANGED; // -1 marks a mode the file does not offer
     for (const BlendCodeRow& row : BLEND_CODES)
         if (row.ifeCode == code) return row.mode;
     return BLEND_UNCHANGED;
@@ -40,6 +41,7 @@ constexpr BlendMode IfeBlendMode(int code) {
 
 // The mode of a buffer overlay's blend byte.
 constexpr BlendMode OverlayBlendMode(int code) {
+    if (code < 0) return BLEND_UNCHANGED; // -1 marks a mode the file does not offer
     for (const BlendCodeRow& row : BLEND_CODES)
         if (row.overlayCode == code) return row.mode;
     return BLEND_UNCHANGED;
