@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ife::Document doc;
     ife::Error err;
     if (ife::parse(text, &doc, &err)) {
-        size_t used = 2;
+        size_t used = ife::kHeaderLines;
         for (const ife::Layer& layer : doc.layers) {
-            used += 5 + layer.keys.size();
+            used += ife::kLayerHeaderLines + layer.keys.size();
             if (layer.texture.size() > ife::kMaxLine) std::abort();
         }
         if (used > lines) std::abort();

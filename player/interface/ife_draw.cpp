@@ -91,12 +91,12 @@ float ifeInterpolate(int mode, float a, float b, float f) {
     constexpr float halfPi = std::numbers::pi_v<float> / 2;
     float d = b - a;
     switch (mode) {
-    case 1:
+    case IFE_INTERP_EASE_OUT:
         return a + d * std::sin(f * halfPi);
-    case 2:
+    case IFE_INTERP_EASE_IN:
         return a + d * (1 - std::sin(halfPi + f * halfPi));
     default:
-        return a + d * f; // 0, and the undefined modes above 2
+        return a + d * f; // IFE_INTERP_LINEAR, and the undefined modes
     }
 }
 

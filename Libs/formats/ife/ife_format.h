@@ -24,8 +24,8 @@ enum { ERR_OPEN = 2, ERR_EOF = 100, ERR_NUMBER = 106 };
 
 // Longest line kept; the rest of a longer line is cut.
 inline constexpr size_t kMaxLine = IFE_NAME_SIZE - 1;
-// The key line's fields, in order.
-inline constexpr int kKeyFields = 11;
+// Lines before the first layer: layer count, header number.
+inline constexpr int kHeaderLines = 2;
 // Lines of a layer before its keys: texture, two info lines, key count, blend mode.
 inline constexpr int kLayerHeaderLines = 5;
 

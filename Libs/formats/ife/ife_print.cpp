@@ -12,9 +12,9 @@ namespace {
 
 const char* interpName(int interp) {
     switch (interp) {
-    case 1:
+    case IFE_INTERP_EASE_OUT:
         return "ease-out";
-    case 2:
+    case IFE_INTERP_EASE_IN:
         return "ease-in";
     default:
         return "linear";

@@ -8,11 +8,18 @@
 // Names are zero-terminated, at most IFE_NAME_SIZE - 1 characters.
 constexpr int IFE_NAME_SIZE = 256;
 
+// Interpolation from a key to the next. Other values interpolate linearly.
+enum : uint8_t {
+    IFE_INTERP_LINEAR = 0,
+    IFE_INTERP_EASE_OUT = 1,
+    IFE_INTERP_EASE_IN = 2,
+};
+
 // One key of a layer (44 bytes in memory).
 struct ife_keys {
     int32_t time;   // in the unit of the time the layer is drawn at
     float x, y;     // centre of the quad, interface units (origin bottom left, y up)
-    uint8_t interp; // to the next key: 0 linear, 1 ease-out, 2 ease-in; above 2 draws as 0
+    uint8_t interp; // to the next key: IFE_INTERP_; other values draw linearly
     float angle;    // degrees, counter-clockwise about the quad's centre
     float width, height;
     float r, g, b, a; // 0..255

@@ -27,11 +27,18 @@ struct KAP_RGBA {
     uint8_t r, g, b, a;
 };
 
+// Envelope shapes of a key. Other values are drawn linear.
+enum : uint8_t {
+    KAP_CURVE_LINEAR = 0,
+    KAP_CURVE_ROUNDED_PEAK = 1, // slow around the middle, fast at both ends
+    KAP_CURVE_SHARP_PEAK = 2,   // fast around the middle, slow at both ends
+};
+
 // One key (KAP_KEY_SIZE bytes in the file).
 struct KAP_Key {
     int32_t keystart; // first project-time unit in which the key is active
     int32_t keyend;   // last project-time unit in which the key is active (inclusive)
-    uint8_t curve;    // envelope shape 0, 1 or 2
+    uint8_t curve;    // envelope shape, KAP_CURVE_
     uint8_t padding[3];
     int32_t value1; // value at keystart
     int32_t value2; // value at the middle of the key
@@ -69,10 +76,10 @@ constexpr size_t KAP_OPERATOR_SIZE = 4 + 4 + KAP_PARAM_BYTES + 4 + 4 + KAP_SHORT
 constexpr size_t KAP_KEY_SIZE = 4 + 4 + 1 + 3 + 3 * 4;
 // Where the three counts lie in the header (after the name and four integers).
 constexpr size_t KAP_SCENECOUNT_AT = KAP_SHORTSTRING + 4 * 4;      // 272
-constexpr size_t KAP_INTERFACECOUNT_AT = KAP_SCENECOUNT_AT + 4;     // 276
-constexpr size_t KAP_OPERATORCOUNT_AT = KAP_INTERFACECOUNT_AT + 4;  // 280
+constexpr size_t KAP_INTERFACECOUNT_AT = KAP_SCENECOUNT_AT + 4;    // 276
+constexpr size_t KAP_OPERATORCOUNT_AT = KAP_INTERFACECOUNT_AT + 4; // 280
 // Where keycount lies in an operator record (after optype, target, params and the key pointer).
-constexpr size_t KAP_OPERATOR_KEYCOUNT_AT = 4 + 4 + KAP_PARAM_BYTES + 4;                                  // 24
+constexpr size_t KAP_OPERATOR_KEYCOUNT_AT = 4 + 4 + KAP_PARAM_BYTES + 4; // 24
 
 // I/O error numbers the loader ends the process with.
 constexpr int KAP_IO_NOT_FOUND = 2;       // the file does not exist

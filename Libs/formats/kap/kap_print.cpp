@@ -16,11 +16,11 @@ constexpr int kScreenBuffers = 4;
 
 const char* curveName(uint8_t curve) {
     switch (curve) {
-    case 0:
+    case KAP_CURVE_LINEAR:
         return "linear";
-    case 1:
+    case KAP_CURVE_ROUNDED_PEAK:
         return "rounded peak";
-    case 2:
+    case KAP_CURVE_SHARP_PEAK:
         return "sharp peak";
     default:
         return "unknown curve, drawn linear";

@@ -4,6 +4,7 @@
 #include <glider/bytes.h>
 
 #include <cstdio>
+#include <initializer_list>
 
 std::vector<uint8_t> kapWrite(const KapProjectSpec& p) {
     glider::ByteWriter w;
@@ -56,103 +57,91 @@ void kapSetParam(KapOperatorSpec* op, const KapParamField& field, int value) {
 
 namespace {
 
-KapOperatorSpec make(int32_t optype) {
+struct ParamValue {
+    const KapParamField& field;
+    int value;
+};
+
+// An operator of `optype` named after its type, on `target`, with the given parameter values.
+KapOperatorSpec make(int32_t optype, int32_t target, std::initializer_list<ParamValue> values) {
     KapOperatorSpec op;
     op.optype = optype;
+    op.target = target;
     op.opname = KapOperatorName(optype);
+    for (const ParamValue& p : values)
+        kapSetParam(&op, p.field, p.value);
     return op;
 }
 
 } // namespace
 
 KapOperatorSpec kapViewport(int x, int y, int w, int h) {
-    KapOperatorSpec op = make(KAP_OP_VIEWPORT);
-    kapSetParam(&op, KAP_P_VIEWPORT_X, x);
-    kapSetParam(&op, KAP_P_VIEWPORT_Y, y);
-    kapSetParam(&op, KAP_P_VIEWPORT_W, w);
-    kapSetParam(&op, KAP_P_VIEWPORT_H, h);
-    return op;
+    return make(KAP_OP_VIEWPORT, 0,
+                {{KAP_P_VIEWPORT_X, x}, {KAP_P_VIEWPORT_Y, y}, {KAP_P_VIEWPORT_W, w}, {KAP_P_VIEWPORT_H, h}});
 }
 
 KapOperatorSpec kapObjectRotation(int32_t scene, int object, uint8_t component, bool allObjects) {
-    KapOperatorSpec op = make(KAP_OP_OBJECT_ROTATION);
-    op.target = scene;
-    kapSetParam(&op, KAP_P_ROTATION_OBJECT, object);
-    kapSetParam(&op, KAP_P_ROTATION_COMPONENT, component);
-    kapSetParam(&op, KAP_P_ROTATION_ALL, allObjects);
-    return op;
+    return make(KAP_OP_OBJECT_ROTATION, scene,
+                {{KAP_P_ROTATION_OBJECT, object},
+                 {KAP_P_ROTATION_COMPONENT, component},
+                 {KAP_P_ROTATION_ALL, allObjects}});
 }
 
 KapOperatorSpec kapCameraFov(int32_t scene) {
-    KapOperatorSpec op = make(KAP_OP_CAMERA_FOV);
-    op.target = scene;
-    return op;
+    return make(KAP_OP_CAMERA_FOV, scene, {});
 }
 
 KapOperatorSpec kapClear(uint8_t r, uint8_t g, uint8_t b, bool color, bool depth, bool accum, bool stencil) {
-    KapOperatorSpec op = make(KAP_OP_CLEAR);
-    kapSetParam(&op, KAP_P_CLEAR_R, r);
-    kapSetParam(&op, KAP_P_CLEAR_G, g);
-    kapSetParam(&op, KAP_P_CLEAR_B, b);
-    kapSetParam(&op, KAP_P_CLEAR_COLOUR, color);
-    kapSetParam(&op, KAP_P_CLEAR_DEPTH, depth);
-    kapSetParam(&op, KAP_P_CLEAR_ACCUM, accum);
-    kapSetParam(&op, KAP_P_CLEAR_STENCIL, stencil);
-    return op;
+    return make(KAP_OP_CLEAR, 0,
+                {{KAP_P_CLEAR_R, r},
+                 {KAP_P_CLEAR_G, g},
+                 {KAP_P_CLEAR_B, b},
+                 {KAP_P_CLEAR_COLOUR, color},
+                 {KAP_P_CLEAR_DEPTH, depth},
+                 {KAP_P_CLEAR_ACCUM, accum},
+                 {KAP_P_CLEAR_STENCIL, stencil}});
 }
 
 KapOperatorSpec kapScene(int32_t target, bool particles, bool shadowed) {
-    KapOperatorSpec op = make(KAP_OP_SCENE);
-    op.target = target;
-    kapSetParam(&op, KAP_P_SCENE_PARTICLES, particles);
-    kapSetParam(&op, KAP_P_SCENE_SHADOWED, shadowed);
-    return op;
+    return make(KAP_OP_SCENE, target, {{KAP_P_SCENE_PARTICLES, particles}, {KAP_P_SCENE_SHADOWED, shadowed}});
 }
 
 KapOperatorSpec kapInterface(int32_t target) {
-    KapOperatorSpec op = make(KAP_OP_INTERFACE);
-    op.target = target;
-    return op;
+    return make(KAP_OP_INTERFACE, target, {});
 }
 
 KapOperatorSpec kapNoise() {
-    return make(KAP_OP_NOISE);
+    return make(KAP_OP_NOISE, 0, {});
 }
 
 KapOperatorSpec kapBufferOverlay(uint8_t r, uint8_t g, uint8_t b, uint8_t buffer, uint8_t blend) {
-    KapOperatorSpec op = make(KAP_OP_BUFFER_OVERLAY);
-    kapSetParam(&op, KAP_P_OVERLAY_R, r);
-    kapSetParam(&op, KAP_P_OVERLAY_G, g);
-    kapSetParam(&op, KAP_P_OVERLAY_B, b);
-    kapSetParam(&op, KAP_P_OVERLAY_BUFFER, buffer);
-    kapSetParam(&op, KAP_P_OVERLAY_BLEND, blend);
-    return op;
+    return make(KAP_OP_BUFFER_OVERLAY, 0,
+                {{KAP_P_OVERLAY_R, r},
+                 {KAP_P_OVERLAY_G, g},
+                 {KAP_P_OVERLAY_B, b},
+                 {KAP_P_OVERLAY_BUFFER, buffer},
+                 {KAP_P_OVERLAY_BLEND, blend}});
 }
 
 KapOperatorSpec kapShaderPass(int32_t optype, uint8_t buffer) {
-    KapOperatorSpec op = make(optype);
-    kapSetParam(&op, KAP_P_SHADER_BUFFER, buffer);
-    return op;
+    return make(optype, 0, {{KAP_P_SHADER_BUFFER, buffer}});
 }
 
 KapOperatorSpec kapBlur(uint8_t variant) {
-    KapOperatorSpec op = make(KAP_OP_BLUR);
-    kapSetParam(&op, KAP_P_BLUR_VARIANT, variant);
-    return op;
+    return make(KAP_OP_BLUR, 0, {{KAP_P_BLUR_VARIANT, variant}});
 }
 
 KapOperatorSpec kapGrab(int x, int y, int w, int h, uint8_t buffer) {
-    KapOperatorSpec op = make(KAP_OP_GRAB);
-    kapSetParam(&op, KAP_P_GRAB_X, x);
-    kapSetParam(&op, KAP_P_GRAB_Y, y);
-    kapSetParam(&op, KAP_P_GRAB_W, w);
-    kapSetParam(&op, KAP_P_GRAB_H, h);
-    kapSetParam(&op, KAP_P_GRAB_BUFFER, buffer);
-    return op;
+    return make(KAP_OP_GRAB, 0,
+                {{KAP_P_GRAB_X, x},
+                 {KAP_P_GRAB_Y, y},
+                 {KAP_P_GRAB_W, w},
+                 {KAP_P_GRAB_H, h},
+                 {KAP_P_GRAB_BUFFER, buffer}});
 }
 
 KapOperatorSpec kapEffect(int32_t optype) {
-    return make(optype);
+    return make(optype, 0, {});
 }
 
 KapKeySpec kapKey(int32_t keystart, int32_t keyend, int32_t value1, int32_t value2, int32_t value3,
