@@ -50,12 +50,17 @@ int32_t resolveTexture(const std::string& name, const char* texturedir, bool* fr
     *fromFile = false;
     int buffer = 0;
     switch (ife::textureKind(name, &buffer)) {
-    case ife::TextureKind::Framebuffer: return texFramebuffer;
-    case ife::TextureKind::Glow: return texGlow;
-    case ife::TextureKind::Buffer: return ifeBuffers[buffer];
-    case ife::TextureKind::NoBuffer: return 0;
+    case ife::TextureKind::Framebuffer:
+        return texFramebuffer;
+    case ife::TextureKind::Glow:
+        return texGlow;
+    case ife::TextureKind::Buffer:
+        return ifeBuffers[buffer];
+    case ife::TextureKind::NoBuffer:
+        return 0;
     case ife::TextureKind::File:
-    case ife::TextureKind::White: break;
+    case ife::TextureKind::White:
+        break;
     }
     *fromFile = true;
     return texRequest((std::string(texturedir ? texturedir : "") + "/" + name).c_str(), 1);

@@ -163,15 +163,18 @@ TEST(KapLoadDeathTest, DamagedFilesEndWithReadPastEnd) {
     const DamagedCase cases[] = {
         {"cut inside the header", [](std::vector<uint8_t>* b) { b->resize(100); },
          "Runtime error 100: project file data.bad\\.kap: the file ends inside the header"},
-        {"cut inside the operators", [](std::vector<uint8_t>* b) { b->resize(KAP_HEADER_SIZE + KAP_OPERATOR_SIZE + 10); },
+        {"cut inside the operators",
+         [](std::vector<uint8_t>* b) { b->resize(KAP_HEADER_SIZE + KAP_OPERATOR_SIZE + 10); },
          "Runtime error 100: .*bad\\.kap.*operator count 2 needs 608 bytes"},
         {"cut inside the keys", [](std::vector<uint8_t>* b) { b->resize(b->size() - 1); },
          "Runtime error 100: .*bad\\.kap.*operator 1 key count 1"},
         {"negative operator count", [](std::vector<uint8_t>* b) { putI32(b, KAP_OPERATORCOUNT_AT, -1); },
          "Runtime error 100: .*bad\\.kap.*negative operator count -1"},
-        {"negative key count", [](std::vector<uint8_t>* b) { putI32(b, KAP_HEADER_SIZE + KAP_OPERATOR_KEYCOUNT_AT, -7); },
+        {"negative key count",
+         [](std::vector<uint8_t>* b) { putI32(b, KAP_HEADER_SIZE + KAP_OPERATOR_KEYCOUNT_AT, -7); },
          "Runtime error 100: .*bad\\.kap.*negative operator 0 key count -7"},
-        {"absurd interface count", [](std::vector<uint8_t>* b) { putI32(b, KAP_INTERFACECOUNT_AT, 0x7fffffff); },
+        {"absurd interface count",
+         [](std::vector<uint8_t>* b) { putI32(b, KAP_INTERFACECOUNT_AT, 0x7fffffff); },
          "Runtime error 100: .*bad\\.kap.*interface count 2147483647"},
     };
     enterShowFolder("kapdamaged");

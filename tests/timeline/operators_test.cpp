@@ -303,8 +303,8 @@ TEST_F(Operators, IndicesOutsideTheirListsDoNothing) {
     render({withValue(kapBufferOverlay(255, 255, 255, 8, 1), 1000),
             withValue(kapBufferOverlay(255, 255, 255, 255, 1), 1000),
             withValue(kapGrab(0, 0, 1024, 768, 9), 1000), withValue(kapShaderPass(KAP_OP_SHADER_A, 12), 1000),
-            withValue(badInterface, 1000), withValue(negativeInterface, 1000),
-            withValue(scene, 1000), withValue(rotation, 1000), withValue(unknown, 1000)});
+            withValue(badInterface, 1000), withValue(negativeInterface, 1000), withValue(scene, 1000),
+            withValue(rotation, 1000), withValue(unknown, 1000)});
     EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 40, 50, 60)) << glTestPixel(400, 300);
     EXPECT_EQ(glTestErrors(), 0u);
 }

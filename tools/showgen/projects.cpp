@@ -108,7 +108,8 @@ Project part1() {
     p.stutter(bar(23) + 2 * kBeatMs, KAP_OP_SHADER_A);
     // Grain over everything, a flicker burst at the drop.
     p.add(kapNoise(), "grain").keys.push_back(p.span(0, 50000, 160, 60, 50));
-    p.add(kapNoise(), "flicker").keys.push_back(p.span(bar(16) - kBeatMs, bar(16) + kBeatMs, KAP_FLICKER_VALUE, 0, 0));
+    p.add(kapNoise(), "flicker")
+        .keys.push_back(p.span(bar(16) - kBeatMs, bar(16) + kBeatMs, KAP_FLICKER_VALUE, 0, 0));
     return p;
 }
 
@@ -138,7 +139,8 @@ Project part2() {
     p.stutter(bar(28), KAP_OP_SHADER_B);
     p.stutter(bar(44), KAP_OP_SHADER_B);
     p.add(kapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 50));
-    p.add(kapNoise(), "flicker").keys.push_back(p.span(breakEnd - kBeatMs, breakEnd + kBeatMs, KAP_FLICKER_VALUE, 0, 0));
+    p.add(kapNoise(), "flicker")
+        .keys.push_back(p.span(breakEnd - kBeatMs, breakEnd + kBeatMs, KAP_FLICKER_VALUE, 0, 0));
     return p;
 }
 
