@@ -4,13 +4,12 @@
 #include "timeline/timeline.h"
 
 #include "core/gl.h"
+#include "kap/kap_operators.h"
 #include "scene/scx.h"
 
 #include <numbers>
 
 namespace {
-
-int param16(const KAP_Operator& op, int i) { return op.params[i] + 256 * op.params[i + 1]; }
 
 void setComponent(_SCX_VECTOR& r, int component, float v) {
     switch (component) {
@@ -34,15 +33,15 @@ _SCX_SCENE* TimelineScene(const KAP_Project& project, const KAP_Operator& op, in
 void OpObjectRotation(const KAP_Project& project, const KAP_Operator& op, float v) {
     _SCX_SCENE* scene = TimelineScene(project, op, op.target);
     if (!scene || !scene->objects) return;
-    const int component = op.params[2];
-    if (op.params[3] == 1) {
+    const int component = KapParam(op, KAP_P_ROTATION_COMPONENT);
+    if (KapParam(op, KAP_P_ROTATION_ALL) == 1) {
         for (int32_t i = 0; i < scene->objectcount; ++i)
             setComponent(scene->objects[i].rotation, component, v);
         return;
     }
-    const int object = param16(op, 0);
+    const int object = KapParam(op, KAP_P_ROTATION_OBJECT);
     if (object >= scene->objectcount) {
-        TimelineWarnOnce(op.optype * 4 + 3, "[kap] operator type 6 names object " + std::to_string(object) +
+        TimelineWarnOnce(op.optype * 4 + 3, "[kap] operator type " + std::to_string(op.optype) + " names object " + std::to_string(object) +
                                                 " of scene " + scene->name + " (it has " +
                                                 std::to_string(scene->objectcount) + "): skipped");
         return;
@@ -62,21 +61,11 @@ void OpScene(const KAP_Project& project, const KAP_Operator& op, float v) {
         scxRender(scene, v); // logs once that the scene cannot be drawn, and draws nothing
         return;
     }
-    if (op.params[2] == 1) {
-        // Shadowed by light 0: the dimmed base pass everywhere, the silhouettes of the casters
-        // counted into the stencil buffer, then the lit scene only where no volume covers a pixel.
-        scxRenderShadowBase(scene, v);
-        const _SCX_LIGHT& light = scene->lights[0];
-        _SCX_VECTOR lightpos = light.poskeycount > 0 ? scxLightPositionAt(scene, 0, v) : light.pos;
-        scxRenderShadowVolumes(scene, lightpos, v);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glStencilFunc(GL_EQUAL, 0, ~0u);
+    if (KapParam(op, KAP_P_SCENE_SHADOWED) == 1)
+        scxRenderShadowedScene(scene, v); // light 0's shadows: base pass, volumes, lit pass
+    else
         scxRender(scene, v);
-        glDisable(GL_STENCIL_TEST);
-    } else {
-        scxRender(scene, v);
-    }
-    if (op.params[1] == 1) {
+    if (KapParam(op, KAP_P_SCENE_PARTICLES) == 1) {
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glDisable(GL_LIGHTING);

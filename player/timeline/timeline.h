@@ -8,11 +8,12 @@
 #include <cstdint>
 
 #include "interface/ife.h"
+#include "kap/kap_operators.h"
 #include "timeline/kap.h"
 
 // Frame-buffer copy textures: 0..3 at the render size, 4..7 at 256 x 256. Interfaces know them as
 // BUF0.JPG ... BUF7.JPG.
-constexpr int TIMELINE_BUFFERS = 8;
+constexpr int TIMELINE_BUFFERS = ife::kBuffers;
 extern uint32_t bufferTextures[TIMELINE_BUFFERS];
 // 256 x 256 luminance noise textures for the noise overlay.
 constexpr int TIMELINE_NOISE_TEXTURES = 31;
@@ -30,28 +31,6 @@ extern uint32_t programA, programB;
 // The blur interfaces (data\h_blur.ife, data\h1_blur.ife, data\v_blur.ife), loaded at start-up
 // and drawn by the blur operator.
 extern ife_interface hBlur, h1Blur, vBlur;
-
-// Operator types.
-enum {
-    OP_VIEWPORT = 1,
-    OP_OBJECT_ROTATION = 6,
-    OP_CAMERA_FOV = 7,
-    OP_CLEAR = 1000,
-    OP_SCENE = 1001,
-    OP_INTERFACE = 1002,
-    OP_NOISE = 1004,
-    OP_BUFFER_OVERLAY = 1005,
-    OP_SHADER_A = 2001,
-    OP_SHADER_B = 2002,
-    OP_BLUR = 2003,
-    OP_GRAB = 3000,
-    OP_EMITTER_FLICKER = 4001,
-    OP_RING = 4002,
-    OP_GRID = 4003,
-    OP_LIGHTNING_TUNNEL = 4004,
-    OP_POINT_CLOUD = 4005,
-    OP_EMITTER_SWITCH = 4006,
-};
 
 // Creates the timeline's resources for a render size of width x height, in an order that fixes
 // which random numbers go where: empties the scene cache, fills the point tables, sets the scales,

@@ -63,7 +63,7 @@ TEST(Effects, FlickerDrawsItsThreeEmittersFromTheGeneratorAndStopsThemAtZero) {
     for (int run = 0; run < 50; ++run) {
         RandomReset();
         for (int skip = 0; skip < run; ++skip) RandomInt(40);
-        runEffect(OP_EMITTER_FLICKER, 500, &s.scene);
+        runEffect(KAP_OP_EMITTER_FLICKER, 500, &s.scene);
         RandomReset();
         for (int skip = 0; skip < run; ++skip) RandomInt(40);
         for (int index : {111, 105, 114})
@@ -71,7 +71,7 @@ TEST(Effects, FlickerDrawsItsThreeEmittersFromTheGeneratorAndStopsThemAtZero) {
                 << "object " << index << " run " << run;
     }
     for (int index : {105, 111, 114}) s.objects[index].particle.particleenabled = 1;
-    for (int run = 0; run < 100; ++run) runEffect(OP_EMITTER_FLICKER, 0, &s.scene);
+    for (int run = 0; run < 100; ++run) runEffect(KAP_OP_EMITTER_FLICKER, 0, &s.scene);
     for (int index : {105, 111, 114}) EXPECT_EQ(s.objects[index].particle.particleenabled, 0);
 }
 
@@ -80,7 +80,7 @@ TEST(Effects, SwitchTradesObject99ForItsEmitter) {
     s.objects[99].visible = 1;
     // A key 0..1000 rising from 0 to 1 at its middle gives 0.5 at t = 250.
     KapOperatorSpec op;
-    op.optype = OP_EMITTER_SWITCH;
+    op.optype = KAP_OP_EMITTER_SWITCH;
     op.keys = {kapKey(0, 1000, 0, 1, 1)};
     KapProjectSpec desc;
     desc.operators = {op};
@@ -90,17 +90,17 @@ TEST(Effects, SwitchTradesObject99ForItsEmitter) {
     ProjectRender(&p.project, 250);
     EXPECT_EQ(s.objects[99].visible, 0);
     EXPECT_EQ(s.objects[99].particle.particleenabled, 1);
-    runEffect(OP_EMITTER_SWITCH, 0, &s.scene);
+    runEffect(KAP_OP_EMITTER_SWITCH, 0, &s.scene);
     EXPECT_EQ(s.objects[99].visible, 1);
     EXPECT_EQ(s.objects[99].particle.particleenabled, 0);
 }
 
 TEST(Effects, MissingSceneOrObjectsSkipTheEffect) {
-    runEffect(OP_EMITTER_SWITCH, 1, nullptr); // no scene at all
+    runEffect(KAP_OP_EMITTER_SWITCH, 1, nullptr); // no scene at all
     EffectScene small(10, 4);
     small.objects[9].visible = 1;
-    runEffect(OP_EMITTER_SWITCH, 1, &small.scene);
-    runEffect(OP_EMITTER_FLICKER, 1, &small.scene);
+    runEffect(KAP_OP_EMITTER_SWITCH, 1, &small.scene);
+    runEffect(KAP_OP_EMITTER_FLICKER, 1, &small.scene);
     EXPECT_EQ(small.objects[9].visible, 1);
     for (const _SCX_OBJECT& o : small.objects) EXPECT_EQ(o.particle.particleenabled, 0);
 }
@@ -172,7 +172,7 @@ TEST_F(EffectPictures, RingIsBrightestOppositeItsStart) {
     interfaces[1].layers = &layer;
     glDisable(GL_DEPTH_TEST);
     view(-100, 100, -100, 100);
-    runEffect(OP_RING, 0, nullptr, interfaces, 2);
+    runEffect(KAP_OP_RING, 0, nullptr, interfaces, 2);
     // 200 units over 800 x 600: the ring's middle radius 75 is 300 pixels across, 225 up.
     const int bottom = grey(glTestPixel(400, 300 - 225)), top = grey(glTestPixel(400, 300 + 225));
     const int side = grey(glTestPixel(400 + 300, 300));
@@ -188,7 +188,7 @@ TEST_F(EffectPictures, GridFadesFromItsCentreLines) {
     // Looking down on the plane y = -170: screen x is world x, screen y is world -z.
     view(-4000, 4000, -3000, 3000, 90);
     glDisable(GL_BLEND);
-    runEffect(OP_GRID, 1000, nullptr);
+    runEffect(KAP_OP_GRID, 1000, nullptr);
     glDisable(GL_BLEND);
     // The line along z at x = 0 (screen column 400): bright near the centre line z = 0, fading
     // to black at its ends.
@@ -212,7 +212,7 @@ TEST_F(EffectPictures, TunnelMovesByOneRingSpacingFromZeroToAThousand) {
     auto picture = [&](int v) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         view(-200, 200, -150, 150, 0, 90);
-        runEffect(OP_LIGHTNING_TUNNEL, v, &s.scene);
+        runEffect(KAP_OP_LIGHTNING_TUNNEL, v, &s.scene);
         glDisable(GL_BLEND);
         return glTestPixels(100, 0, 600, 600);
     };
@@ -237,7 +237,7 @@ TEST_F(EffectPictures, TunnelMovesByOneRingSpacingFromZeroToAThousand) {
 TEST_F(EffectPictures, PointCloudDrawsEveryPointInItsGreyLevel) {
     view(-3000, 2000, -3000, 2000);
     glDisable(GL_BLEND);
-    runEffect(OP_POINT_CLOUD, 1, nullptr);
+    runEffect(KAP_OP_POINT_CLOUD, 1, nullptr);
     int lit = 0, tooDark = 0;
     for (GLTestPixel p : glTestPixels(0, 0, 800, 600)) {
         if (p.r == 0) continue;

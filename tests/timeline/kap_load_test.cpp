@@ -7,8 +7,8 @@
 #include "scene/scx.h"
 #include "scx/scx_format.h"
 #include "gl_test.h"
-#include "ife_writer.h"
-#include "kap_writer.h"
+#include "ife/ife_write.h"
+#include "kap/kap_write.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +77,13 @@ TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
     EXPECT_EQ(p.interfaces[0].layers[0].handle, 103);
     EXPECT_EQ(p.interfaces[1].layers[0].handle, 106);
     ASSERT_EQ(p.operatorcount, 2);
-    EXPECT_EQ(p.operators[0].optype, OP_CLEAR);
+    EXPECT_EQ(p.operators[0].optype, KAP_OP_CLEAR);
     ASSERT_EQ(p.operators[0].keycount, 2);
     ASSERT_NE(p.operators[0].keys, nullptr);
     EXPECT_EQ(p.operators[0].keys[1].keystart, 20);
     EXPECT_EQ(p.operators[0].keys[1].curve, 1);
     EXPECT_EQ(p.operators[0].keys[1].value3, 6);
-    EXPECT_EQ(p.operators[1].optype, OP_INTERFACE);
+    EXPECT_EQ(p.operators[1].optype, KAP_OP_INTERFACE);
     EXPECT_EQ(p.operators[1].target, 1);
     EXPECT_EQ(p.operators[1].keycount, 0);
 
@@ -144,15 +144,18 @@ TEST(KapLoadDeathTest, DamagedFilesEndWithReadPastEnd) {
     const DamagedCase cases[] = {
         {"cut inside the header", [](std::vector<uint8_t>* b) { b->resize(100); },
          "Runtime error 100: project file data.bad\\.kap: the file ends inside the header"},
-        {"cut inside the operators", [](std::vector<uint8_t>* b) { b->resize(284 + 304 + 10); },
+        {"cut inside the operators",
+         [](std::vector<uint8_t>* b) { b->resize(KAP_HEADER_SIZE + KAP_OPERATOR_SIZE + 10); },
          "Runtime error 100: .*bad\\.kap.*operator count 2 needs 608 bytes"},
         {"cut inside the keys", [](std::vector<uint8_t>* b) { b->resize(b->size() - 1); },
          "Runtime error 100: .*bad\\.kap.*operator 1 key count 1"},
-        {"negative operator count", [](std::vector<uint8_t>* b) { putI32(b, 280, -1); },
+        {"negative operator count", [](std::vector<uint8_t>* b) { putI32(b, KAP_OPERATORCOUNT_AT, -1); },
          "Runtime error 100: .*bad\\.kap.*negative operator count -1"},
-        {"negative key count", [](std::vector<uint8_t>* b) { putI32(b, 284 + 44, -7); },
+        {"negative key count",
+         [](std::vector<uint8_t>* b) { putI32(b, KAP_HEADER_SIZE + KAP_OPERATOR_KEYCOUNT_AT, -7); },
          "Runtime error 100: .*bad\\.kap.*negative operator 0 key count -7"},
-        {"absurd interface count", [](std::vector<uint8_t>* b) { putI32(b, 276, 0x7fffffff); },
+        {"absurd interface count",
+         [](std::vector<uint8_t>* b) { putI32(b, KAP_INTERFACECOUNT_AT, 0x7fffffff); },
          "Runtime error 100: .*bad\\.kap.*interface count 2147483647"},
     };
     enterShowFolder("kapdamaged");

@@ -2,10 +2,11 @@
 // every 2D operator type, keys on the music's beats, files the player can read, and music that
 // follows its sections.
 #include "Audio.h"
-#include "ife_writer.h"
+#include "ife/ife_print.h"
+#include "ife/ife_write.h"
 #include "modules.h"
 #include "music.h"
-#include "timeline/kap.h"
+#include "kap/kap_operators.h"
 
 #include "base_api.h"
 #include "glider/ospath.h"
@@ -76,19 +77,21 @@ TEST(Showgen, ProjectsCoverTheShowWithEveryTwoDimensionalOperator) {
         EXPECT_TRUE(f.scenePaths.empty());
         for (size_t o = 0; o < f.operators.size(); ++o) {
             types.insert(f.operators[o].optype);
-            if (f.operators[o].optype == 1002) {
+            if (f.operators[o].optype == KAP_OP_INTERFACE) {
                 ASSERT_GE(f.operators[o].target, 0);
                 ASSERT_LT(static_cast<size_t>(f.operators[o].target), f.interfacePaths.size());
             }
             for (const auto& k : f.keys[o]) {
                 curves.insert(k.curve);
-                flicker |= k.value1 == -303;
+                flicker |= k.value1 == KAP_FLICKER_VALUE;
                 EXPECT_LE(k.keystart, k.keyend);
             }
         }
     }
     EXPECT_GE(lastEnd, showgen::kShowMs);
-    EXPECT_EQ(types, (std::set<int32_t>{1, 1000, 1002, 1004, 1005, 2001, 2002, 2003, 3000}));
+    EXPECT_EQ(types, (std::set<int32_t>{KAP_OP_VIEWPORT, KAP_OP_CLEAR, KAP_OP_INTERFACE, KAP_OP_NOISE,
+                                        KAP_OP_BUFFER_OVERLAY, KAP_OP_SHADER_A, KAP_OP_SHADER_B, KAP_OP_BLUR,
+                                        KAP_OP_GRAB}));
     EXPECT_EQ(curves, (std::set<int32_t>{0, 1, 2}));
     EXPECT_TRUE(flicker) << "no flicker key";
 }

@@ -1,8 +1,8 @@
 // glider-inspect FILE: prints a project file (*.kap) or an interface file (*.ife) as readable text.
 // Other names are tried as a project first, then as an interface. Exit code 0 for a sound file,
 // 1 for a damaged or unreadable one, 2 for a wrong command line.
-#include "ife_writer.h"
-#include "kap_print.h"
+#include "ife/ife_print.h"
+#include "kap/kap_print.h"
 
 #include <cctype>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "music.h"
 #include "show.h"
 
-#include "kap_writer.h"
+#include "kap/kap_write.h"
 
 #include <cmath>
 
@@ -104,11 +104,12 @@ Project part1() {
     p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(bar(16), 50000, 250));
     // Focus pull at the start, a blur swelling into the drop.
     p.blur(0, {p.span(0, bar(4), 1000, 400, 0, 1), p.span(bar(15), bar(16) + kBeatMs * 2, 0, 1000, 0, 2)});
-    p.stutter(bar(20), 2001);
-    p.stutter(bar(23) + 2 * kBeatMs, 2001);
+    p.stutter(bar(20), KAP_OP_SHADER_A);
+    p.stutter(bar(23) + 2 * kBeatMs, KAP_OP_SHADER_A);
     // Grain over everything, a flicker burst at the drop.
     p.add(kapNoise(), "grain").keys.push_back(p.span(0, 50000, 160, 60, 50));
-    p.add(kapNoise(), "flicker").keys.push_back(p.span(bar(16) - kBeatMs, bar(16) + kBeatMs, -303, 0, 0));
+    p.add(kapNoise(), "flicker")
+        .keys.push_back(p.span(bar(16) - kBeatMs, bar(16) + kBeatMs, KAP_FLICKER_VALUE, 0, 0));
     return p;
 }
 
@@ -135,10 +136,11 @@ Project part2() {
     p.beatFlashes(liftEnd, 100000, 500);
     // Glow through the second drop, a blur swelling with the riser.
     p.blur(1, {p.hold(50000, drop2End, 700), p.span(bar(36), breakEnd + kBeatMs * 2, 0, 1000, 0, 2)});
-    p.stutter(bar(28), 2002);
-    p.stutter(bar(44), 2002);
+    p.stutter(bar(28), KAP_OP_SHADER_B);
+    p.stutter(bar(44), KAP_OP_SHADER_B);
     p.add(kapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 50));
-    p.add(kapNoise(), "flicker").keys.push_back(p.span(breakEnd - kBeatMs, breakEnd + kBeatMs, -303, 0, 0));
+    p.add(kapNoise(), "flicker")
+        .keys.push_back(p.span(breakEnd - kBeatMs, breakEnd + kBeatMs, KAP_FLICKER_VALUE, 0, 0));
     return p;
 }
 
