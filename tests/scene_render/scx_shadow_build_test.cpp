@@ -29,7 +29,8 @@ TestMesh loneTriangle() {
 
 int contourCount(const _SCX_OBJECT& o) {
     int n = 0;
-    for (int i = 0; i < o.facecount * 3; ++i) n += o.contour[i];
+    for (int i = 0; i < o.facecount * 3; ++i)
+        n += o.contour[i];
     return n;
 }
 
@@ -85,7 +86,8 @@ TEST_P(CubeShadow, OneQuadPerBoundaryEdge) {
     const CubeCase c = GetParam();
     EXPECT_EQ(scxBuildShadowVolume(scene, o, c.light, 0), c.quads);
     int lit = 0;
-    for (int f = 0; f < 12; ++f) lit += ts.object(o).lightvisible[f];
+    for (int f = 0; f < 12; ++f)
+        lit += ts.object(o).lightvisible[f];
     EXPECT_EQ(lit, c.litFaces);
     EXPECT_EQ(contourCount(ts.object(o)), c.quads);
     // Every quad starts on a cube corner and ends on one.
@@ -98,11 +100,11 @@ TEST_P(CubeShadow, OneQuadPerBoundaryEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lights, CubeShadow,
-                         ::testing::Values(CubeCase{{10, 0, 0}, 2, 4},    // one side lit
-                                           CubeCase{{0, 0, 10}, 2, 4},    // the top
-                                           CubeCase{{10, 10, 0}, 4, 6},   // two sides
-                                           CubeCase{{10, 10, 10}, 6, 6},  // three sides: a hexagon
-                                           CubeCase{{0, 0, 0}, 0, 0}));   // inside: nothing looks at it
+                         ::testing::Values(CubeCase{{10, 0, 0}, 2, 4},   // one side lit
+                                           CubeCase{{0, 0, 10}, 2, 4},   // the top
+                                           CubeCase{{10, 10, 0}, 4, 6},  // two sides
+                                           CubeCase{{10, 10, 10}, 6, 6}, // three sides: a hexagon
+                                           CubeCase{{0, 0, 0}, 0, 0}));  // inside: nothing looks at it
 
 TEST(ShadowBuild, OnlyThePositionTrackMovesTheVolume) {
     TestScene ts;
@@ -133,7 +135,8 @@ TEST(ShadowBuild, RefusedCastersBuildNothing) {
     ts.object(o).rejected = 1;
     EXPECT_EQ(scxBuildShadowVolume(scene, o, light, 0), 0);
     ts.object(o).rejected = 0;
-    for (int32_t index : {-1, 1, 500}) EXPECT_EQ(scxBuildShadowVolume(scene, index, light, 0), 0);
+    for (int32_t index : {-1, 1, 500})
+        EXPECT_EQ(scxBuildShadowVolume(scene, index, light, 0), 0);
     EXPECT_EQ(scxBuildShadowVolume(scene, o, light, 0), 3);
 }
 
