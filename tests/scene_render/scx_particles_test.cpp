@@ -230,4 +230,11 @@ TEST_F(Particles, PoolStartsDead) {
         ASSERT_EQ(scene->particles[i].dead, 1) << i;
 }
 
+// A pool the tracked allocator cannot give ends the program with exit code 1.
+TEST_F(Particles, PoolThatCannotBeAllocatedEndsWithCodeOne) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    _SCX_SCENE scene{};
+    EXPECT_EXIT(scxInitParticles(&scene, 40000000), ::testing::ExitedWithCode(1), "particle info");
+}
+
 } // namespace

@@ -100,6 +100,17 @@ TEST_F(SceneRender, PassOrderBeatsIndexOrder) {
     EXPECT_TRUE(glTestNear(at(4.5f, 0), 0, 0, 0)) << at(4.5f, 0);
 }
 
+// Only the passes objects use are visited: a huge maxpass draws its last pass at once.
+TEST_F(SceneRender, HugeMaxPassDrawsTheUsedPasses) {
+    TestScene ts;
+    lookFromFront(ts);
+    const int32_t late = ts.addObject(quadFacingMinusY(-1, -1, 1, 1), flatMaterial(ts, {0, 1, 0}));
+    ts.object(late).passno = 2147483647;
+    _SCX_SCENE* scene = ts.finish(true);
+    scxRender(scene, 0);
+    EXPECT_TRUE(glTestNear(at(0, 0), 0, 255, 0)) << at(0, 0);
+}
+
 // A blend value above 4 keeps the blending of the object before it: after blend 2 it blends by
 // alpha, as the first object (after the render turned blending off) it draws opaque.
 struct BlendCase {

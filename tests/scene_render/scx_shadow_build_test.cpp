@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -105,6 +107,32 @@ INSTANTIATE_TEST_SUITE_P(Lights, CubeShadow,
                                            CubeCase{{10, 10, 0}, 4, 6},  // two sides
                                            CubeCase{{10, 10, 10}, 6, 6}, // three sides: a hexagon
                                            CubeCase{{0, 0, 0}, 0, 0}));  // inside: nothing looks at it
+
+// On a closed mesh the silhouette is a set of closed loops: every corner where a quad starts is
+// also where exactly as many quads end, and the edges are those between lit and unlit faces.
+TEST(ShadowBuild, ClosedSphereGivesClosedSilhouetteLoops) {
+    TestScene ts;
+    const int32_t o = ts.addObject(sphereMesh(24, 13, 2.0f), ts.addMaterial());
+    _SCX_SCENE* scene = ts.finish(false);
+    const _SCX_OBJECT& sphere = ts.object(o);
+    const int32_t quads = scxBuildShadowVolume(scene, o, {7, 3, 5}, 0);
+    int boundary = 0;
+    for (int32_t f = 0; f < sphere.facecount; ++f)
+        for (int e = 0; e < 3; ++e)
+            boundary += sphere.lightvisible[f] && !sphere.lightvisible[(&sphere.neighbours[f].a)[e]];
+    EXPECT_EQ(quads, boundary);
+    EXPECT_GE(quads, 24);
+
+    std::map<std::tuple<float, float, float>, int> degree;
+    for (int32_t q = 0; q < quads; ++q) {
+        const _SCX_VECTOR& a = scene->volume[4 * q];
+        const _SCX_VECTOR& b = scene->volume[4 * q + 3];
+        ++degree[{a.x, a.y, a.z}];
+        --degree[{b.x, b.y, b.z}];
+    }
+    for (const auto& [corner, balance] : degree)
+        EXPECT_EQ(balance, 0);
+}
 
 TEST(ShadowBuild, OnlyThePositionTrackMovesTheVolume) {
     TestScene ts;
