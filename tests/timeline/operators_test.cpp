@@ -323,8 +323,10 @@ TEST_F(Operators, SkippedOperatorsAreLoggedOnceEach) {
         withValue(kapBufferOverlay(0, 0, 0, 77, 0), 1000), withValue(kapInterface(5), 1000)};
     for (int frame = 0; frame < 3; ++frame) render(ops);
     const std::string log = readFile(glTestLogPath());
-    EXPECT_EQ(countOf(log, "[kap] operator type 4001 needs scenes"), 1u) << log;
-    EXPECT_EQ(countOf(log, "[kap] operator type 7 needs scenes"), 1u);
+    EXPECT_EQ(countOf(log, "[kap] effect 4001 needs the project's first scene, which it lacks: skipped"),
+              1u)
+        << log;
+    EXPECT_EQ(countOf(log, "[kap] operator type 7 names scene 0 (the project has 0): skipped"), 1u);
     EXPECT_EQ(countOf(log, "[kap] operator type 1005 names buffer 77 (there are 8): skipped"), 1u);
     EXPECT_EQ(countOf(log, "[kap] operator type 1002 names interface 5 of 0: skipped"), 1u);
 }
