@@ -215,3 +215,16 @@ bool ScxWriteFile(const _SCX_SCENE& scene, const std::string& osPath,
 // unusual files by hand.
 void ScxAppendChunk(std::vector<uint8_t>* out, uint8_t type, uint8_t kind, int32_t count,
                     int32_t index, const void* payload, size_t size, int32_t packed = 0);
+
+// ---- Printing ----------------------------------------------------------------------------
+// The scene as readable text: header fields, camera, materials, per object its counts, flags,
+// pass, bounds and emitter, and the lights.
+std::string ScxPrint(const _SCX_SCENE& scene);
+// Reads, checks and prints the scene file `osPath`, with what the reader skipped and the check
+// rejected as notes. False (with the reason in *out) when the file cannot be read or ends inside a
+// chunk.
+bool ScxPrintFile(const std::string& osPath, std::string* out);
+// True when `bytes` start like a scene file (the chunk marker "Z!").
+inline bool ScxLooksLikeScene(const uint8_t* bytes, size_t size) {
+    return size >= 2 && bytes[0] == 'Z' && bytes[1] == '!';
+}
