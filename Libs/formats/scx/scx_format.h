@@ -169,8 +169,15 @@ const ScxHooks& ScxDefaultHooks();
 // above 13, an index outside the material, object or light lists, a payload of the wrong size for
 // its field and a chunk that needs a count that has not come yet are skipped with one log line
 // each; a size that disagrees with count x element size logs "Chunk size corruption !" and goes
-// on with the size. Returns 0, or SCX_IO_READ_PAST_END (with the reason in *why) when the data
-// ends inside a chunk or inside a 4-byte group.
+// on with the size. A second count chunk (kinds 5, 6), a count above the model's lists (5001
+// materials, 8001 objects) and an array payload that is not a whole number of elements are
+// skipped too; a second chunk for the same array replaces the first. After the chunks, every
+// array is matched against its record's count: camera and light key counts are cut to their
+// arrays, an object whose mesh, colour, normal, texture-coordinate or key array falls short of its
+// count is rejected (one log line), and neighbours or welded faces shorter than facecount are
+// dropped (one log line) so that they are computed. Returns 0, or SCX_IO_READ_PAST_END (with the
+// reason in *why) when the data ends inside a chunk or inside a 4-byte group, or a chunk's size
+// is negative.
 int ScxRead(const uint8_t* data, size_t size, _SCX_SCENE* scene, const ScxHooks& hooks,
             std::string_view fileName, std::string* why);
 // Checks every object against what the renderer, the shadow volumes and the particles walk:
