@@ -40,7 +40,7 @@ void BM_NeighboursAgainstQuadratic(benchmark::State& state) {
         [&] { referenceNeighbours(m.welded.data(), faces, peer.data()); });
     state.counters["faces"] = faces;
 }
-BENCHMARK(BM_NeighboursAgainstQuadratic)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_NeighboursAgainstQuadratic)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // A scene of one 50 000-face object with normals, texture coordinates and welded faces, written as
 // a version 1.1 file (neighbours computed at load) or 1.2 (carried by the file).
