@@ -20,8 +20,8 @@ int32_t dFlags = 0;
 int32_t errCode = 0;
 
 namespace {
-char* dLog = nullptr;  // tracked copy of the log file name (absolute, system form)
-char dTmp[4096];       // the line being formatted, under the log lock
+char* dLog = nullptr; // tracked copy of the log file name (absolute, system form)
+char dTmp[4096];      // the line being formatted, under the log lock
 SYS_Mutex_t SYS__dLog__lock = nullptr;
 SYS_Mutex_t SYS__errCode__lock = nullptr;
 
@@ -138,4 +138,6 @@ void SYS_DbgPrintf(const char* format, ...) {
     va_end(ap);
 }
 
-void SYS_DbgLog(const char* str) { SYS_DbgPrintf("%s", str ? str : ""); }
+void SYS_DbgLog(const char* str) {
+    SYS_DbgPrintf("%s", str ? str : "");
+}
