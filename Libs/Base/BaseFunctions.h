@@ -52,7 +52,8 @@
     X(int, SYS_ZCompress, (const void* src, int src_size, void** dst, int* dst_size))           \
     /* SYS_ZUncompress trusts the block's header for the length of the stored bytes: a caller  \
        handing it file data checks the header's dst_size (+ 12) against the bytes really there \
-       first. Sizes no stream can have fail with 5 (7 for a negative dst_size), never a crash. */ \
+       first. Sizes no stream can have fail with SYS_ERR_NO_MEMORY (SYS_ERR_Z_DATA for a negative \
+       dst_size), never a crash. */ \
     X(int, SYS_ZUncompress, (const void* src, void** dst, int* dst_size))                       \
     X(unsigned int, SYS_ZCrc32, (const void* data, int len))                                    \
     X(char*, SYS_TrimLeft, (char* str))                                                         \

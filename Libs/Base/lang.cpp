@@ -69,7 +69,7 @@ bool addItem(SYS_List_t** list, const char* id, const char* value) {
 SYS_List_t* SYS_LangSetFile(const char* name) {
     errClear();
     if (!name) return fail(SYS_ERR_ARGUMENT, nullptr);
-    char* path = SYS_PathGet(1, name);
+    char* path = SYS_PathGet(SYS_PATH_SYSTEM, name);
     if (!path) return nullptr; // the path builder has set its code
     errClear();
     SYS_DbgPrintf("[lang] language file: %s...\n", path);

@@ -57,17 +57,17 @@ char* SYS_PathGet(int kind, const char* name) {
     std::string result;
     const char* info = nullptr;
     switch (kind) {
-    case 0:
+    case SYS_PATH_NONE:
         return nullptr;
-    case 1:
+    case SYS_PATH_SYSTEM:
         result = programFolder() + "\\" + name;
         info = "SYS_PathGet: system_dir";
         break;
-    case 2:
+    case SYS_PATH_HOME:
         result = homeFolder() + "\\" + path_homebase + "\\" + name;
         info = "SYS_PathGet: home_dir";
         break;
-    case 3:
+    case SYS_PATH_HOME_CONFIG:
         result = homeFolder() + "\\" + path_homebase + "\\config\\" + name;
         info = "SYS_PathGet: home_cfgdir";
         break;

@@ -7,13 +7,7 @@
 // reads and clears it. All memory handed out is Base tracked memory; a record is released with
 // txFree(&record).
 //
-// Error codes of IM, beside Base's:
-//   1000  no codec recognises the data / can write the type; too few bits for the operation
-//   1001  no image given to txDup
-//   1002  the data is shorter than its format needs (header, colour map, pixels or levels)
-//   1003  the alpha map was not found
-//   1004  wrong depth for a converter
-//   1005  a writer cannot store the record
+// IM's own error codes (TX_ERR_*, below) come beside Base's.
 //
 // The player and the texture cache include this header and bind the names of IM_FUNCTIONS (and
 // DXT_FUNCTIONS) by name; inside IM it declares the exported functions themselves.
@@ -43,12 +37,12 @@ enum {
 enum { TX_TGA = 0, TX_JPEG = 1, TX_PNG = 3, TX_DDS = 4, TX_DDZ = 5 };
 // IM's error codes.
 enum {
-    TX_ERR_UNKNOWN = 1000,
-    TX_ERR_NO_IMAGE = 1001,
-    TX_ERR_SHORT = 1002,
-    TX_ERR_NO_ALPHA = 1003,
-    TX_ERR_DEPTH = 1004,
-    TX_ERR_UNSUPPORTED = 1005,
+    TX_ERR_UNKNOWN = 1000,     // no codec recognises the data / can write the type; too few bits
+    TX_ERR_NO_IMAGE = 1001,    // no image given to txDup
+    TX_ERR_SHORT = 1002,       // the data is shorter than its format needs (header, map, pixels, levels)
+    TX_ERR_NO_ALPHA = 1003,    // the alpha map was not found
+    TX_ERR_DEPTH = 1004,       // wrong depth for a converter
+    TX_ERR_UNSUPPORTED = 1005, // a writer cannot store the record
 };
 
 // One image of up to 13 levels (level 0 = full size, then mipmaps). Rows top to bottom, each

@@ -68,7 +68,7 @@ void BindBase(const std::string& moduleFile, const std::vector<std::string>& wor
     baseLib = dlopen(moduleFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!baseLib) {
         ShowErrorBox(kBaseMissingMessage, kBaseMissingCaption);
-        std::exit(1);
+        std::exit(kExitBaseMissing);
     }
     // Every name into its variable; a name Base does not export stays empty.
 #define X(ret, name, params) name = reinterpret_cast<ret(*) params>(dlsym(baseLib, #name));
@@ -78,22 +78,22 @@ void BindBase(const std::string& moduleFile, const std::vector<std::string>& wor
 
     baseWords = words;
     baseArgv.clear();
-    for (auto& w : baseWords) baseArgv.push_back(w.data());
+    for (auto& w : baseWords)
+        baseArgv.push_back(w.data());
     baseArgv.push_back(nullptr);
-    if (SYS_BaseInit)
-        SYS_BaseInit(baseLib, static_cast<int>(baseWords.size()), baseArgv.data(), &baseCPU);
-    RegisterExitProc("Release base lib ...", 0, releaseBase);
+    if (SYS_BaseInit) SYS_BaseInit(baseLib, static_cast<int>(baseWords.size()), baseArgv.data(), &baseCPU);
+    RegisterExitProc("Release base lib ...", kSlotBase, releaseBase);
 
     // The returned texts are Base's tracked blocks and stay with it, as Base's own users expect.
     if (SYS_PathGet) {
-        homeDir = shortString(SYS_PathGet(2, ""), homeDir);
-        systemDir = shortString(SYS_PathGet(1, ""), systemDir);
+        homeDir = shortString(SYS_PathGet(SYS_PATH_HOME, ""), homeDir);
+        systemDir = shortString(SYS_PathGet(SYS_PATH_SYSTEM, ""), systemDir);
     }
     std::string folder = glider::toOsPath(systemDir);
     if (chdir(folder.c_str()) != 0) {
         int err = errno;
         fprintf(stderr, "glider: cannot change to the program folder '%s': %s\n", folder.c_str(),
                 strerror(err));
-        std::exit(err == ENOENT ? 3 : 5);
+        std::exit(err == ENOENT ? kExitFolderNotFound : kExitFolderDenied);
     }
 }

@@ -26,11 +26,16 @@ extern std::string systemDir;
 extern const char* const kBaseMissingMessage;
 extern const char* const kBaseMissingCaption;
 
+// Exit codes of the binding: Base missing, and the run time's input/output error numbers for a
+// program folder that does not exist or cannot be entered.
+enum { kExitBaseMissing = 1, kExitFolderNotFound = 3, kExitFolderDenied = 5 };
+
 // Loads and starts Base with `words` (words[0] is the program path as the system writes it, the
 // rest are Base's option words), registers exit slot 0, reads homeDir and systemDir and changes
 // to the program folder. `moduleFile` is the Linux path of the Base module. When it cannot be
-// loaded: the message on standard error (and in a message box when a display exists) and exit
-// code 1. When the folder cannot be entered: a message and exit code 3.
+// loaded: the message on standard error (and in a message box when a display exists) and
+// kExitBaseMissing. When the folder cannot be entered: a message and kExitFolderNotFound (or
+// kExitFolderDenied for any other reason).
 void BindBase(const std::string& moduleFile, const std::vector<std::string>& words);
 
 // Shows an error box with `text` and `caption`: always on standard error, and in an SDL message

@@ -48,8 +48,8 @@ void doneGLU() {
 } // namespace
 
 void GLRegisterUnits() {
-    RegisterInitProc("GL unit ...", 2, initGL);
-    RegisterExitProc("Uninit GL unit ...", 2, doneGL);
-    RegisterInitProc("GLU unit ...", 3, initGLU);
-    RegisterExitProc("Uninit GLU unit ...", 3, doneGLU);
+    RegisterInitProc("GL unit ...", kSlotGL, initGL);
+    RegisterExitProc("Uninit GL unit ...", kSlotGL, doneGL);
+    RegisterInitProc("GLU unit ...", kSlotGLU, initGLU);
+    RegisterExitProc("Uninit GLU unit ...", kSlotGLU, doneGLU);
 }

@@ -35,6 +35,6 @@ void doneGX() {
 } // namespace
 
 void GXRegisterUnit() {
-    RegisterInitProc("Window manager ...", 1, initGX);
-    RegisterExitProc("Uninit window manager ...", 1, doneGX);
+    RegisterInitProc("Window manager ...", kSlotWindowManager, initGX);
+    RegisterExitProc("Uninit window manager ...", kSlotWindowManager, doneGX);
 }

@@ -35,8 +35,8 @@ void doneIM() {
 } // namespace
 
 void IMRegisterUnit() {
-    RegisterInitProc("Texture loader ...", 4, initIM);
-    RegisterExitProc("Uninit texture loader ...", 4, doneIM);
+    RegisterInitProc("Texture loader ...", kSlotTextureLoader, initIM);
+    RegisterExitProc("Uninit texture loader ...", kSlotTextureLoader, doneIM);
 }
 
 txBitmap* IMLoad(std::string_view name) {

@@ -11,7 +11,7 @@ namespace {
 
 struct Table {
     bool used = false; // cleared on first registration
-    SYS_TExitListEntry entries[kRegistrySlots];
+    RegistryEntry entries[kRegistrySlots];
 };
 
 Table initTable;
@@ -19,14 +19,14 @@ Table exitTable;
 
 std::string_view cutName(std::string_view name) { return name.substr(0, kRegistryNameLength); }
 
-void registerProc(Table& t, std::string_view name, int slot, SYS_TExitProc proc) {
+void registerProc(Table& t, std::string_view name, int slot, RegistryProc proc) {
     if (!t.used) {
         std::memset(t.entries, 0, sizeof t.entries);
         t.used = true;
     }
     // The slot is the unit's own choice; outside the table there is nothing to fill.
     if (slot < 0 || slot >= kRegistrySlots) return;
-    SYS_TExitListEntry& e = t.entries[slot];
+    RegistryEntry& e = t.entries[slot];
     std::string_view cut = cutName(name);
     e.nameLength = static_cast<uint8_t>(cut.size());
     std::memcpy(e.name, cut.data(), cut.size());
@@ -44,15 +44,15 @@ void unregisterProc(Table& t, std::string_view name) {
     }
 }
 
-std::string_view entryName(const SYS_TExitListEntry& e) { return {e.name, e.nameLength}; }
+std::string_view entryName(const RegistryEntry& e) { return {e.name, e.nameLength}; }
 
 } // namespace
 
-void RegisterInitProc(std::string_view name, int slot, SYS_TExitProc proc) {
+void RegisterInitProc(std::string_view name, int slot, RegistryProc proc) {
     registerProc(initTable, name, slot, proc);
 }
 
-void RegisterExitProc(std::string_view name, int slot, SYS_TExitProc proc) {
+void RegisterExitProc(std::string_view name, int slot, RegistryProc proc) {
     registerProc(exitTable, name, slot, proc);
 }
 
@@ -73,7 +73,7 @@ void RunInitProcs() {
 void RunExitProcs(uint8_t code) {
     LogLine("[exit] --- subsystems");
     for (int slot = kRegistrySlots - 1; slot >= 0; --slot) {
-        SYS_TExitListEntry& e = exitTable.entries[slot];
+        RegistryEntry& e = exitTable.entries[slot];
         if (!exitTable.used || !e.active) continue;
         LogLine(std::string("[exit] call : ").append(entryName(e)));
         if (e.proc) e.proc();
@@ -87,11 +87,11 @@ void FatalError(std::string_view message) {
     RunExitProcs(0);
 }
 
-const SYS_TExitListEntry* RegistryInitEntry(int slot) {
+const RegistryEntry* RegistryInitEntry(int slot) {
     return slot >= 0 && slot < kRegistrySlots ? &initTable.entries[slot] : nullptr;
 }
 
-const SYS_TExitListEntry* RegistryExitEntry(int slot) {
+const RegistryEntry* RegistryExitEntry(int slot) {
     return slot >= 0 && slot < kRegistrySlots ? &exitTable.entries[slot] : nullptr;
 }
 

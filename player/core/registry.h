@@ -7,22 +7,32 @@
 #include <cstdint>
 #include <string_view>
 
-typedef void (*SYS_TExitProc)();
+typedef void (*RegistryProc)();
 
 enum { kRegistrySlots = 32, kRegistryNameLength = 32 };
 
+// The slots the player's units register in; init and exit of one unit share a slot, and exit
+// steps run from the highest slot down.
+enum RegistrySlot {
+    kSlotBase = 0,          // exit only: "Release base lib ..."
+    kSlotWindowManager = 1, // the GX binding
+    kSlotGL = 2,            // the OpenGL binding
+    kSlotGLU = 3,           // the GLU binding
+    kSlotTextureLoader = 4, // the IM binding
+};
+
 // One registry entry; the name is a short string of at most 32 characters.
-struct SYS_TExitListEntry {
+struct RegistryEntry {
     int32_t active;
     uint8_t nameLength;
     char name[kRegistryNameLength];
-    SYS_TExitProc proc;
+    RegistryProc proc;
 };
 
 // Fill slot `slot` (0..31; other slots are ignored) with `name` (cut to 32 characters) and `proc`,
 // replacing whatever was there. The table is cleared on its first use.
-void RegisterInitProc(std::string_view name, int slot, SYS_TExitProc proc);
-void RegisterExitProc(std::string_view name, int slot, SYS_TExitProc proc);
+void RegisterInitProc(std::string_view name, int slot, RegistryProc proc);
+void RegisterExitProc(std::string_view name, int slot, RegistryProc proc);
 // Marks the first entry (from slot 0 up) whose name equals `name` (cut to 32) inactive; nothing
 // when none matches.
 void UnregisterInitProc(std::string_view name);
@@ -37,7 +47,7 @@ void RunInitProcs();
 [[noreturn]] void FatalError(std::string_view message);
 
 // The tables, for tests: the entry of a slot (nullptr outside 0..31).
-const SYS_TExitListEntry* RegistryInitEntry(int slot);
-const SYS_TExitListEntry* RegistryExitEntry(int slot);
+const RegistryEntry* RegistryInitEntry(int slot);
+const RegistryEntry* RegistryExitEntry(int slot);
 // Empties both tables (tests).
 void RegistryClear();

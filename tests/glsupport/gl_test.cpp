@@ -40,8 +40,8 @@ bool startBase(std::string* why) {
 bool bindGL(std::string* why) {
     if (glBound) return true;
     GLRegisterUnits();
-    for (int slot : {2, 3}) {
-        const SYS_TExitListEntry* e = RegistryInitEntry(slot);
+    for (int slot : {kSlotGL, kSlotGLU}) {
+        const RegistryEntry* e = RegistryInitEntry(slot);
         if (!e || !e->active || !e->proc) {
             *why = "the GL units did not register init slot " + std::to_string(slot);
             return false;

@@ -148,7 +148,7 @@ TEST_F(IfeLoad, ReservedNames) {
     EXPECT_EQ(wrapOf(ifeBuffers[0], GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     // Only the two file names reached the cache.
     int taken = 0;
-    for (const txNode& node : texNodes)
+    for (const TexNode& node : texNodes)
         taken += !node.free;
     EXPECT_EQ(taken, 2);
     EXPECT_EQ(glTestErrors(), 0u);

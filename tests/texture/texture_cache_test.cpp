@@ -20,7 +20,7 @@ namespace {
 
 // First in the file: in a fresh process no request has been made yet.
 TEST(TexUnit, TableStartsFree) {
-    for (const txNode& node : texNodes) {
+    for (const TexNode& node : texNodes) {
         ASSERT_EQ(node.free, 1);
         ASSERT_STREQ(node.name, "empty");
         ASSERT_EQ(node.filter, 3);
@@ -53,7 +53,7 @@ class TexCache : public GLTest {
 
     static int takenNodes() {
         int n = 0;
-        for (const txNode& node : texNodes)
+        for (const TexNode& node : texNodes)
             n += !node.free;
         return n;
     }
