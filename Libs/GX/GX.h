@@ -5,13 +5,14 @@
 // video-memory report. Every function clears Base's last-error code on entry (gxUpdate excepted)
 // and sets one of its codes (GX_ERR_*, below, beside Base's) on failure.
 //
-// The player includes this header and binds the names of GX_FUNCTIONS by name; inside GX it
+// Clients bind GX's names into the record gx_api_t (glider/binding.h); inside GX it
 // declares the exported functions themselves. Pointers are native (64-bit); every other field is
 // 32-bit unless its type says otherwise.
 #pragma once
 
 #include <cstdint>
 
+#include "glider/binding.h"
 #include "glider/types.h"
 
 struct SYS_List_t; // Base's list node (Base.h)
@@ -191,6 +192,9 @@ static_assert(sizeof(gx_videomode_t) == 12, "a video mode record is 12 bytes");
 #define GX_VARIABLES(X)                                                                                      \
     X(void*, _wglChoosePixelFormatARB)                                                                       \
     X(void*, _wglGetExtensionsStringARB)
+
+// The record a client binds GX's functions into (glider/binding.h).
+GLIDER_BINDING(gx_api_t, GX_FUNCTIONS)
 
 #ifdef GLIDER_GX_INTERNAL
 #define X(ret, name, params) GLIDER_API ret name params;

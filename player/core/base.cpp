@@ -14,10 +14,7 @@
 #include "core/registry.h"
 #include "glider/ospath.h"
 
-#define X(ret, name, params) ret(*name) params = nullptr;
-BASE_LISTED_FUNCTIONS(X)
-BASE_UNLISTED_FUNCTIONS(X)
-#undef X
+SYS_Api_t baseApi;
 
 void* baseLib = nullptr;
 SYS_CPU_t* baseCPU = nullptr;
@@ -70,11 +67,8 @@ void BindBase(const std::string& moduleFile, const std::vector<std::string>& wor
         ShowErrorBox(kBaseMissingMessage, kBaseMissingCaption);
         std::exit(kExitBaseMissing);
     }
-    // Every name into its variable; a name Base does not export stays empty.
-#define X(ret, name, params) name = reinterpret_cast<ret(*) params>(dlsym(baseLib, #name));
-    BASE_LISTED_FUNCTIONS(X)
-    BASE_UNLISTED_FUNCTIONS(X)
-#undef X
+    // Every name into the record; a name Base does not export stays empty, without a message.
+    glider::bind(&baseApi, [](const char* name) { return dlsym(baseLib, name); });
 
     baseWords = words;
     baseArgv.clear();

@@ -1,7 +1,7 @@
 // The binding of Base: the player loads Modules/Base-w32.so from its own folder by file name,
-// resolves every Base function into a variable of its own named like the function (SYS_MemGet,
-// SYS_DbgLog, errGetLastError, ...), starts Base with the program's words, registers Base's
-// release in exit slot 0 and makes the program's folder the current directory.
+// resolves every Base function into its record (SYS_MemGet, SYS_DbgLog, errGetLastError, ...), starts Base
+// with the program's words, registers Base's release in exit slot 0 and makes the program's folder the
+// current directory.
 #pragma once
 
 #include <string>
@@ -9,9 +9,12 @@
 
 #include "Base.h"
 
-#define X(ret, name, params) extern ret(*name) params;
-BASE_LISTED_FUNCTIONS(X)
-BASE_UNLISTED_FUNCTIONS(X)
+// Every Base function, bound by BindBase (glider/binding.h). The player calls them through the
+// names below, each the record's pointer of the same name: SYS_MemGet(...) calls
+// baseApi.SYS_MemGet; a name Base does not export stays empty.
+extern SYS_Api_t baseApi;
+#define X(ret, name, params) inline auto& name = baseApi.name;
+BASE_FUNCTIONS(X)
 #undef X
 
 // Platform handle of Base (empty until bound).

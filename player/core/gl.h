@@ -56,9 +56,23 @@ using _GLUfuncptr = glider_sysgl::_GLUfuncptr;
 
 #include "core/gl_functions.h"
 
-#define X(ret, name, params) extern ret(*name) params;
+#include "glider/binding.h"
+
+// The three records of entry points (glider/binding.h); code calls them through the names below,
+// each the record's pointer of the same name.
+GLIDER_BINDING(GlCoreApi, GL_CORE_FUNCTIONS)
+GLIDER_BINDING(GlExtensionApi, GL_EXTENSION_FUNCTIONS)
+GLIDER_BINDING(GluApi, GLU_FUNCTIONS)
+extern GlCoreApi glCoreApi;
+extern GlExtensionApi glExtensionApi;
+extern GluApi gluApi;
+#define X(ret, name, params) inline auto& name = glCoreApi.name;
 GL_CORE_FUNCTIONS(X)
+#undef X
+#define X(ret, name, params) inline auto& name = glExtensionApi.name;
 GL_EXTENSION_FUNCTIONS(X)
+#undef X
+#define X(ret, name, params) inline auto& name = gluApi.name;
 GLU_FUNCTIONS(X)
 #undef X
 
@@ -71,9 +85,8 @@ extern void* openglLib;
 extern void* gluLib;
 
 // Extension flags (1 = available), set by GLExtensionsInit.
-extern uint8_t glExtCompiledVertexArray, glExtCubeMap, glExtMultitexture, glExtEnvCombine,
-    glExtDot3, glExtTextureCompression, glExtAnisotropic, glExtMultisample, glExtShadingLanguage,
-    glExtVertexShader;
+extern uint8_t glExtCompiledVertexArray, glExtCubeMap, glExtMultitexture, glExtEnvCombine, glExtDot3,
+    glExtTextureCompression, glExtAnisotropic, glExtMultisample, glExtShadingLanguage, glExtVertexShader;
 // Block-compression modes the driver offers (1 = available), read by the texture manager.
 extern uint8_t glDXT1, glDXT3, glDXT5;
 

@@ -5,11 +5,9 @@
 #include "core/base.h"
 #include "core/registry.h"
 
-#define X(ret, name, params) ret(*name) params = nullptr;
-GL_CORE_FUNCTIONS(X)
-GL_EXTENSION_FUNCTIONS(X)
-GLU_FUNCTIONS(X)
-#undef X
+GlCoreApi glCoreApi;
+GlExtensionApi glExtensionApi;
+GluApi gluApi;
 
 int (*wglSwapIntervalEXT)(int interval) = nullptr;
 void* openglLib = nullptr;
@@ -22,9 +20,7 @@ namespace {
 void initGL() {
     openglLib = SYS_DlOpen("OpenGL32.dll");
     if (!openglLib) return;
-#define X(ret, name, params) name = reinterpret_cast<ret(*) params>(SYS_DlGetProc(openglLib, #name));
-    GL_CORE_FUNCTIONS(X)
-#undef X
+    glider::bind(&glCoreApi, [](const char* name) { return SYS_DlGetProc(openglLib, name); });
 }
 
 void doneGL() {
@@ -35,9 +31,7 @@ void doneGL() {
 void initGLU() {
     gluLib = SYS_DlOpen("glu32.dll");
     if (!gluLib) return;
-#define X(ret, name, params) name = reinterpret_cast<ret(*) params>(SYS_DlGetProc(gluLib, #name));
-    GLU_FUNCTIONS(X)
-#undef X
+    glider::bind(&gluApi, [](const char* name) { return SYS_DlGetProc(gluLib, name); });
 }
 
 void doneGLU() {

@@ -10,8 +10,7 @@
 #include "core/log.h"
 
 uint8_t glExtCompiledVertexArray, glExtCubeMap, glExtMultitexture, glExtEnvCombine, glExtDot3,
-    glExtTextureCompression, glExtAnisotropic, glExtMultisample, glExtShadingLanguage,
-    glExtVertexShader;
+    glExtTextureCompression, glExtAnisotropic, glExtMultisample, glExtShadingLanguage, glExtVertexShader;
 uint8_t glDXT1, glDXT3, glDXT5;
 
 namespace {
@@ -37,7 +36,9 @@ const ExtensionCheck kExtensions[] = {
     {"GL_ARB_vertex_shader", &glExtVertexShader},
 };
 
-int setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0 ? 1 : 0; }
+int setSwapInterval(int interval) {
+    return SDL_GL_SetSwapInterval(interval) == 0 ? 1 : 0;
+}
 
 void logCompressedModes() {
     GLint n = 0;
@@ -45,8 +46,7 @@ void logCompressedModes() {
     if (n < 0) n = 0;
     // A block of 16 bytes per format, as the driver may write more than one int per entry.
     GLint* formats = nullptr;
-    if (n > 0 && SYS_MemGet)
-        formats = static_cast<GLint*>(SYS_MemGet(16 * n, "glInitExt: DDS Support"));
+    if (n > 0 && SYS_MemGet) formats = static_cast<GLint*>(SYS_MemGet(16 * n, "glInitExt: DDS Support"));
     if (formats) {
         std::memset(formats, 0, static_cast<size_t>(16) * static_cast<size_t>(n));
         glGetIntegerv(GL_COMPRESSED_TEXTURE_FORMATS, formats);
@@ -54,10 +54,20 @@ void logCompressedModes() {
     LogText("[gl]   - supported DXTC modes (" + std::to_string(n) + "):");
     for (GLint i = 0; formats && i < n; ++i) {
         switch (formats[i]) {
-        case GL_COMPRESSED_RGB_S3TC_DXT1_EXT: LogText(" DXT1"); glDXT1 = 1; break;
-        case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT: LogText(" DXT3"); glDXT3 = 1; break;
-        case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: LogText(" DXT5"); glDXT5 = 1; break;
-        default: break;
+        case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
+            LogText(" DXT1");
+            glDXT1 = 1;
+            break;
+        case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT:
+            LogText(" DXT3");
+            glDXT3 = 1;
+            break;
+        case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+            LogText(" DXT5");
+            glDXT5 = 1;
+            break;
+        default:
+            break;
         }
     }
     LogLine("");
@@ -84,15 +94,11 @@ void GLCheckExtensions() {
 }
 
 void GLBindExtensions() {
-#define X(ret, name, params) name = reinterpret_cast<ret(*) params>(SDL_GL_GetProcAddress(#name));
-    GL_EXTENSION_FUNCTIONS(X)
-#undef X
+    auto fromContext = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    glider::bind(&glExtensionApi, fromContext);
     // The core names the system library did not give (none on a complete one) come from the
     // context as well.
-#define X(ret, name, params)                                                                     \
-    if (!name) name = reinterpret_cast<ret(*) params>(SDL_GL_GetProcAddress(#name));
-    GL_CORE_FUNCTIONS(X)
-#undef X
+    glider::bindMissing(&glCoreApi, fromContext);
     wglSwapIntervalEXT = SDL_GL_GetCurrentContext() ? setSwapInterval : nullptr;
 }
 

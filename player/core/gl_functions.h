@@ -1,10 +1,12 @@
 // The one table of OpenGL and GLU entry points that the player calls, as X-macro lists:
 //   X(return type, name, (parameters))
-// core/gl.h declares a function-pointer variable of each name; the GL, GLU and extension binding
+// core/gl.h declares a record of function pointers per list; the GL, GLU and extension binding
 // fill them at run time (the player never links the GL libraries). A name the library or driver
 // lacks stays empty. To bind another name, add one line to the fitting list (before its
-// "end of list" line).
+// "end of list" line). The table keeps its one-entry-per-line layout: clang-format leaves it alone.
 #pragma once
+
+// clang-format off
 
 // OpenGL 1.1, then the names OpenGL 1.2 to 1.4 added to the core (bound from the system library).
 #define GL_CORE_FUNCTIONS(X) \
@@ -964,3 +966,4 @@
     X(GLint, gluUnProject, (GLdouble winX, GLdouble winY, GLdouble winZ, const GLdouble *model, const GLdouble *proj, const GLint *view, GLdouble* objX, GLdouble* objY, GLdouble* objZ)) \
     X(GLint, gluUnProject4, (GLdouble winX, GLdouble winY, GLdouble winZ, GLdouble clipW, const GLdouble *model, const GLdouble *proj, const GLint *view, GLdouble nearVal, GLdouble farVal, GLdouble* objX, GLdouble* objY, GLdouble* objZ, GLdouble* objW)) \
     /* end of list */
+// clang-format on

@@ -4,9 +4,7 @@
 #include "core/base.h"
 #include "core/registry.h"
 
-#define X(ret, name, params) ret(*name) params = nullptr;
-GX_FUNCTIONS(X)
-#undef X
+gx_api_t gxApi;
 
 void* gxLib = nullptr;
 
@@ -15,9 +13,7 @@ namespace {
 void initGX() {
     gxLib = SYS_DlOpen("GX");
     if (!gxLib) FatalError("GX not loaded, please reinstall this software.");
-#define X(ret, name, params) name = reinterpret_cast<ret(*) params>(SYS_DlGetProc(gxLib, #name));
-    GX_FUNCTIONS(X)
-#undef X
+    glider::bind(&gxApi, [](const char* name) { return SYS_DlGetProc(gxLib, name); });
     // A module without gxInit cannot be started: the same path as a failed start.
     if (!gxInit || gxInit() != 0) {
         SYS_DbgPrintf("GX initialization error.\n");

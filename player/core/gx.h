@@ -5,7 +5,9 @@
 
 #include "GX/GX.h"
 
-#define X(ret, name, params) extern ret(*name) params;
+// GX's functions, bound by the unit; called through the names below (the record's pointers).
+extern gx_api_t gxApi;
+#define X(ret, name, params) inline auto& name = gxApi.name;
 GX_FUNCTIONS(X)
 #undef X
 

@@ -5,9 +5,7 @@
 #include "core/log.h"
 #include "core/registry.h"
 
-#define X(ret, name, params) ret(*name) params = nullptr;
-IM_PLAYER_FUNCTIONS(X)
-#undef X
+tx_player_api_t imApi;
 
 void* imLib = nullptr;
 
@@ -21,9 +19,7 @@ void initIM() {
         FatalError("Zelin textura loader not found. Please reinstall this software.");
     }
     SYS_DbgPrintf("[im] ...loaded.\n");
-#define X(ret, name, params) name = reinterpret_cast<ret(*) params>(SYS_DlGetProc(imLib, #name));
-    IM_PLAYER_FUNCTIONS(X)
-#undef X
+    glider::bind(&imApi, [](const char* name) { return SYS_DlGetProc(imLib, name); });
     if (txInit) txInit(nullptr);
 }
 

@@ -7,7 +7,10 @@
 
 #include "IM/IM.h"
 
-#define X(ret, name, params) extern ret(*name) params;
+// IM's sixteen player functions, bound by the unit; called through the names below (the
+// record's pointers).
+extern tx_player_api_t imApi;
+#define X(ret, name, params) inline auto& name = imApi.name;
 IM_PLAYER_FUNCTIONS(X)
 #undef X
 
