@@ -50,15 +50,8 @@ struct Writer {
 };
 
 void writeFrame(Writer& w, Frame& f) {
-    txBitmap bmp{};
-    bmp.type = TX_TYPE_RGB;
-    bmp.subtype = TX_SUB_COLOR_RGB;
-    bmp.width = w.width;
-    bmp.height = w.height;
-    bmp.bpp = 24;
-    bmp.mipmap = 1;
-    bmp.imagesize[0] = static_cast<int32_t>(f.rgb.size());
-    bmp.image[0] = f.rgb.data();
+    txBitmap bmp =
+        txBitmapOver(w.width, w.height, 24, TX_TYPE_RGB, TX_SUB_COLOR_RGB, f.rgb.data(), f.rgb.size());
     const std::string path = w.dir + "/" + CaptureFrameName(f.index);
     const int result = txSave(TX_PNG, path.c_str(), &bmp);
     std::lock_guard<std::mutex> guard(w.lock);
@@ -109,8 +102,8 @@ void progress(const CaptureRun& run, uint64_t done) {
     const double spent =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - run.started).count();
     const double left = done ? spent / static_cast<double>(done) * static_cast<double>(run.total - done) : 0;
-    fprintf(stderr, "\rcapture: %llu / %llu frames, %.0f s left   ",
-            static_cast<unsigned long long>(done), static_cast<unsigned long long>(run.total), left);
+    fprintf(stderr, "\rcapture: %llu / %llu frames, %.0f s left   ", static_cast<unsigned long long>(done),
+            static_cast<unsigned long long>(run.total), left);
     if (done == run.total) fputc('\n', stderr);
 }
 
@@ -172,15 +165,17 @@ std::string findFfmpeg() {
 
 // Runs ffmpeg with an argument vector (no shell); true when it ends with 0.
 bool runFfmpeg(const std::string& ffmpeg, const CaptureSettings& s, bool withMusic) {
-    std::vector<std::string> args = {ffmpeg, "-y", "-loglevel", "error",
+    std::vector<std::string> args = {ffmpeg,       "-y",
+                                     "-loglevel",  "error",
                                      "-framerate", std::to_string(s.fps),
-                                     "-i", s.dir + "/frame_%06d.png"};
+                                     "-i",         s.dir + "/frame_%06d.png"};
     if (withMusic) args.insert(args.end(), {"-i", s.dir + "/music.wav"});
     args.insert(args.end(), {"-pix_fmt", "yuv420p", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"});
     if (withMusic) args.push_back("-shortest");
     args.push_back(s.video);
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid;
     if (posix_spawn(&pid, ffmpeg.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
@@ -195,8 +190,8 @@ bool writeMusic(const CaptureSettings& s, std::string* why) {
     int16_t* pcm = nullptr;
     size_t frames = 0;
     if (!AUD_RenderSpan(s.music.c_str(), s.from, s.to, 1, &pcm, &frames)) {
-        *why = "cannot decode the music " + s.music + " (audio error " +
-               std::to_string(AUD_ErrorGetCode()) + ")";
+        *why = "cannot decode the music " + s.music + " (audio error " + std::to_string(AUD_ErrorGetCode()) +
+               ")";
         return false;
     }
     const std::string wav = s.dir + "/music.wav";
@@ -259,7 +254,8 @@ int RunCapture(const CaptureSettings& s) {
 
     if (s.writeFrames) {
         // The frames still waiting are written by both threads.
-        for (Frame f; takeFrame(writer, &f);) writeFrame(writer, f);
+        for (Frame f; takeFrame(writer, &f);)
+            writeFrame(writer, f);
         {
             std::lock_guard<std::mutex> guard(writer.lock);
             writer.closed = true;
@@ -269,8 +265,7 @@ int RunCapture(const CaptureSettings& s) {
     }
     if (loop.framesDone < run.total) {
         fprintf(stderr, "\nglider: capture stopped after %llu of %llu frames\n",
-                static_cast<unsigned long long>(loop.framesDone),
-                static_cast<unsigned long long>(run.total));
+                static_cast<unsigned long long>(loop.framesDone), static_cast<unsigned long long>(run.total));
         return kExitCaptureFailed;
     }
     if (writer.failed) {
@@ -285,8 +280,10 @@ int RunCapture(const CaptureSettings& s) {
     if (!s.video.empty()) {
         const std::string ffmpeg = findFfmpeg();
         if (ffmpeg.empty()) {
-            fprintf(stderr, "glider: ffmpeg is not installed: no video written (the frames and "
-                            "music.wav are in %s)\n", s.dir.c_str());
+            fprintf(stderr,
+                    "glider: ffmpeg is not installed: no video written (the frames and "
+                    "music.wav are in %s)\n",
+                    s.dir.c_str());
             return kExitCaptureUnavailable;
         }
         if (!runFfmpeg(ffmpeg, s, music)) {
