@@ -2,8 +2,8 @@
 // the 1024 x 768 interface space. Also the loading step drawn while files load.
 #include "interface/ife.h"
 
-#include "core/gl.h"
-#include "core/window.h"
+#include "startup/gl.h"
+#include "loop/window.h"
 
 #include <cmath>
 #include <cstring>

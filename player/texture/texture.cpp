@@ -3,9 +3,9 @@
 // texReset; their GL textures are never deleted during a run.
 #include "texture/texture.h"
 
-#include "core/gl.h"
-#include "core/im.h"
-#include "core/log.h"
+#include "startup/gl.h"
+#include "startup/im.h"
+#include "startup/log.h"
 #include "IM/IM.h"
 
 #include <cstring>

@@ -2,10 +2,10 @@
 // and pixel read-back.
 #include "gl_test.h"
 
-#include "core/base.h"
-#include "core/gl.h"
-#include "core/registry.h"
-#include "core/window.h"
+#include "startup/base.h"
+#include "startup/gl.h"
+#include "startup/registry.h"
+#include "loop/window.h"
 
 #include <SDL.h>
 

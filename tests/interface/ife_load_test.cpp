@@ -2,8 +2,8 @@
 // the wrap setting of file textures, and damaged files (message naming file and line, exit code).
 #include "interface/ife.h"
 
-#include "core/base.h"
-#include "core/gl.h"
+#include "startup/base.h"
+#include "startup/gl.h"
 #include "gl_test.h"
 #include "ife_writer.h"
 #include "texture/texture.h"

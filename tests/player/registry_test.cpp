@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/log.h"
-#include "core/registry.h"
+#include "startup/log.h"
+#include "startup/registry.h"
 #include "fake_base.h"
 
 namespace {

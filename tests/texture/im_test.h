@@ -2,8 +2,8 @@
 // glTestStart, which starts Base): Modules/IM-w32.so from the runtime folder, red-first images.
 #pragma once
 
-#include "core/im.h"
-#include "core/registry.h"
+#include "startup/im.h"
+#include "startup/registry.h"
 
 #include <unistd.h>
 

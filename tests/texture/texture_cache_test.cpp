@@ -2,7 +2,7 @@
 // filters and mipmaps, the DXT path for files compressed with libsquish, and failures.
 #include "texture/texture.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "gl_test.h"
 #include "im_test.h"
 #include "tex_files.h"

@@ -4,7 +4,7 @@
 // shares one scene per file name.
 #include "timeline/timeline.h"
 
-#include "core/base.h"
+#include "startup/base.h"
 #include "gl_test.h"
 #include "ife_writer.h"
 #include "kap_writer.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/clock.h"
+#include "loop/clock.h"
 
 constexpr uint32_t kShowEndTime = 124000;
 
@@ -14,18 +14,14 @@ struct FrameLoop {
     ShowClock clock{};
     uint32_t startTime = 0; // clock value of show time 0
     uint32_t showTime = 0;
-    uint32_t fpsTime = 0;   // show time of the last frame-rate update
+    uint32_t fpsTime = 0; // show time of the last frame-rate update
     uint32_t frameCount = 0;
     std::string fpsText = "0";
     bool debugKeys = false; // "-debug" was the first argument
     uint32_t endTime = kShowEndTime;
-    uint64_t frameLimit = 0; // 0 = none; capture stops after this many frames
     uint64_t framesDone = 0;
     // The music seek (SetMusicPosition); nothing when empty.
     void (*seekMusic)(uint32_t bytes) = nullptr;
-    // Called after the projects are drawn and before presentation (capture reads the picture).
-    void (*afterRender)(void* user, uint32_t showTime) = nullptr;
-    void* user = nullptr;
     // The presentation (PresentFrame); returns the quit flag.
     bool (*present)() = nullptr;
     // The key flags the seeks read (keyFlags of the window).
@@ -35,10 +31,20 @@ struct FrameLoop {
 // Start: startTime := clock - initialShowTime (0 for play, the span start for capture),
 // fpsText := "0", showTime := initialShowTime.
 void FrameLoopStart(FrameLoop& loop, uint32_t initialShowTime = 0);
-// Runs frames until the quit flag, the end time or the frame limit.
-void FrameLoopRun(FrameLoop& loop);
+// What a driver of the loop other than play (capture) adds to it: a frame limit, and a look at
+// each picture after the projects are drawn and before it is presented (capture reads it back).
+// The loop knows nothing of its driver beyond this record.
+struct FrameDriver {
+    uint64_t frameLimit = 0; // 0 = none
+    void (*beforePresent)(void* user, uint32_t showTime) = nullptr;
+    void* user = nullptr;
+};
+
+// The one entry of the loop: runs frames until the quit flag, the end time or the driver's frame
+// limit.
+void FrameLoopRun(FrameLoop& loop, const FrameDriver& driver = {});
 // One frame (steps 1 to 8); returns the quit flag of the presentation.
-bool FrameLoopFrame(FrameLoop& loop);
+bool FrameLoopFrame(FrameLoop& loop, const FrameDriver& driver = {});
 
 // Frame step 4: counts the frame and, 200 ms or more after the last update, recomputes fpsText.
 void FrameUpdateFps(FrameLoop& loop);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/base.h"
-#include "core/gl.h"
-#include "core/log.h"
+#include "startup/base.h"
+#include "startup/gl.h"
+#include "startup/log.h"
 
 uint8_t glExtCompiledVertexArray, glExtCubeMap, glExtMultitexture, glExtEnvCombine, glExtDot3,
     glExtTextureCompression, glExtAnisotropic, glExtMultisample, glExtShadingLanguage, glExtVertexShader;

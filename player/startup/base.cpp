@@ -1,6 +1,6 @@
 // The Base binding unit: Base by file name, every Base name into its variable, Base's start and
 // release, and the program's folder as the current directory.
-#include "core/base.h"
+#include "startup/base.h"
 
 #include <SDL.h>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "core/log.h"
-#include "core/registry.h"
+#include "startup/log.h"
+#include "startup/registry.h"
 #include "glider/ospath.h"
 
 SYS_Api_t baseApi;

@@ -1,6 +1,6 @@
 // The player's command line: its own "--" words with their checked values; everything else is
 // Base's and passes through unchanged.
-#include "core/options.h"
+#include "loop/options.h"
 
 #include <charconv>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/version.h"
+#include "loop/version.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "core/version.h"
+#include "loop/version.h"
 
 const char* const glider_version = "glider 0.1";

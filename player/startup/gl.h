@@ -1,5 +1,5 @@
 // The player's OpenGL: types and constants from the system's GL headers, and one function-pointer
-// variable per name of core/gl_functions.h (glClear, gluPerspective, glGenBuffersARB, ...), so that
+// variable per name of startup/gl_functions.h (glClear, gluPerspective, glGenBuffersARB, ...), so that
 // code calls OpenGL as usual while nothing links the GL libraries. Include this header, never
 // <GL/gl.h> itself: the system's prototypes are kept in a namespace of their own so that the
 // variables can carry the functions' names.
@@ -54,7 +54,7 @@ using GLUquadricObj = glider_sysgl::GLUquadricObj;
 using GLUtesselatorObj = glider_sysgl::GLUtesselatorObj;
 using _GLUfuncptr = glider_sysgl::_GLUfuncptr;
 
-#include "core/gl_functions.h"
+#include "startup/gl_functions.h"
 
 #include "glider/binding.h"
 

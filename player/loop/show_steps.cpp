@@ -1,7 +1,7 @@
 // The show's start-up steps and per-frame rendering: the timeline resources, the buffer texture
 // table the interface loader reads, the three blur interfaces, the texture cache and the three
 // projects at start-up; every frame, the projects whose windows cover the show time.
-#include "core/show_steps.h"
+#include "loop/show_steps.h"
 
 #include "interface/ife.h"
 #include "texture/texture.h"

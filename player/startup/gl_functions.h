@@ -1,6 +1,6 @@
 // The one table of OpenGL and GLU entry points that the player calls, as X-macro lists:
 //   X(return type, name, (parameters))
-// core/gl.h declares a record of function pointers per list; the GL, GLU and extension binding
+// startup/gl.h declares a record of function pointers per list; the GL, GLU and extension binding
 // fill them at run time (the player never links the GL libraries). A name the library or driver
 // lacks stays empty. To bind another name, add one line to the fitting list (before its
 // "end of list" line). The table keeps its one-entry-per-line layout: clang-format leaves it alone.

@@ -1,5 +1,5 @@
 // The player's main program.
-#include "core/player.h"
+#include "loop/player.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "core/base.h"
-#include "core/capture.h"
-#include "core/frame_loop.h"
-#include "core/gl.h"
-#include "core/gx.h"
-#include "core/im.h"
-#include "core/log.h"
-#include "core/options.h"
-#include "core/registry.h"
-#include "core/show_steps.h"
-#include "core/sound.h"
-#include "core/window.h"
+#include "startup/base.h"
+#include "capture/capture.h"
+#include "loop/frame_loop.h"
+#include "startup/gl.h"
+#include "startup/gx.h"
+#include "startup/im.h"
+#include "startup/log.h"
+#include "loop/options.h"
+#include "startup/registry.h"
+#include "loop/show_steps.h"
+#include "music/sound.h"
+#include "loop/window.h"
 #include "glider/ospath.h"
 
 namespace {

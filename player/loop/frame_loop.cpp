@@ -1,15 +1,17 @@
 // The frame loop and its pieces (frame rate, caption, seeks).
-#include "core/frame_loop.h"
+#include "loop/frame_loop.h"
 
 #include <cstdio>
 
-#include "core/gl.h"
-#include "core/show_steps.h"
-#include "core/window.h"
+#include "startup/gl.h"
+#include "loop/show_steps.h"
+#include "loop/window.h"
 
 namespace {
 
-uint32_t now(const FrameLoop& loop) { return loop.clock.now(loop.clock.self); }
+uint32_t now(const FrameLoop& loop) {
+    return loop.clock.now(loop.clock.self);
+}
 
 } // namespace
 
@@ -93,7 +95,9 @@ void FrameUpdateFps(FrameLoop& loop) {
     }
 }
 
-std::string FrameCaption(const FrameLoop& loop) { return "FPS : [" + loop.fpsText + "]"; }
+std::string FrameCaption(const FrameLoop& loop) {
+    return "FPS : [" + loop.fpsText + "]";
+}
 
 void FrameApplySeeks(FrameLoop& loop) {
     if (!loop.debugKeys || !loop.keys) return;
@@ -107,11 +111,11 @@ void FrameApplySeeks(FrameLoop& loop) {
     if (loop.keys[VK_PRIOR]) backward(loop, 5000);
 }
 
-bool FrameLoopFrame(FrameLoop& loop) {
+bool FrameLoopFrame(FrameLoop& loop, const FrameDriver& driver) {
     loop.showTime = now(loop) - loop.startTime;
     ResetFixedFunctionState();
     ShowRenderProjects(loop.showTime);
-    if (loop.afterRender) loop.afterRender(loop.user, loop.showTime);
+    if (driver.beforePresent) driver.beforePresent(driver.user, loop.showTime);
     FrameUpdateFps(loop);
     SetCaption(FrameCaption(loop).c_str());
     if (wglSwapIntervalEXT) wglSwapIntervalEXT(1);
@@ -120,12 +124,12 @@ bool FrameLoopFrame(FrameLoop& loop) {
     return loop.present ? loop.present() : false;
 }
 
-void FrameLoopRun(FrameLoop& loop) {
+void FrameLoopRun(FrameLoop& loop, const FrameDriver& driver) {
     bool quit = false;
     // The end test reads the show time of the previous frame, so the frame that first reaches
     // the end time is still drawn (as the show always did).
     while (!quit && loop.showTime < loop.endTime) {
-        if (loop.frameLimit && loop.framesDone >= loop.frameLimit) break;
-        quit = FrameLoopFrame(loop);
+        if (driver.frameLimit && loop.framesDone >= driver.frameLimit) break;
+        quit = FrameLoopFrame(loop, driver);
     }
 }

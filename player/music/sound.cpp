@@ -6,7 +6,7 @@
 // restart never interleave. SoundInit and SoundDone do not hold the lock while they open or close
 // the output: SDL holds the device's lock while the audio thread runs EndOfStream, and closing
 // waits for that thread, which may be waiting for the unit's lock.
-#include "core/sound.h"
+#include "music/sound.h"
 
 #include <dirent.h>
 #include <fnmatch.h>
@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/random.h"
+#include "startup/random.h"
 #include "glider/ospath.h"
 
 namespace {

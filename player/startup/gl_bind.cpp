@@ -1,9 +1,9 @@
 // The GL and GLU units: the core OpenGL names from the system library (init slot 2) and the GLU
 // names from the system GLU library (slot 3), both opened through Base's module loader.
-#include "core/gl.h"
+#include "startup/gl.h"
 
-#include "core/base.h"
-#include "core/registry.h"
+#include "startup/base.h"
+#include "startup/registry.h"
 
 GlCoreApi glCoreApi;
 GlExtensionApi glExtensionApi;

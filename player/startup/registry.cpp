@@ -1,11 +1,11 @@
 // The registry of init and exit procedures and the two runs over it.
-#include "core/registry.h"
+#include "startup/registry.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "core/log.h"
+#include "startup/log.h"
 
 namespace {
 

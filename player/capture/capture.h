@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/frame_loop.h"
+#include "loop/frame_loop.h"
 
 struct CaptureSettings {
     std::string dir;   // absolute Linux path of an existing folder

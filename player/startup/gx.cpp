@@ -1,8 +1,8 @@
 // The GX binding unit: loads the window module, binds its names and starts it.
-#include "core/gx.h"
+#include "startup/gx.h"
 
-#include "core/base.h"
-#include "core/registry.h"
+#include "startup/base.h"
+#include "startup/registry.h"
 
 gx_api_t gxApi;
 

@@ -1,5 +1,5 @@
 // Capture mode: virtual clock, read-back, PNG writer thread, WAV of the span, optional video.
-#include "core/capture.h"
+#include "capture/capture.h"
 
 #include <sched.h>
 #include <spawn.h>
@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "Audio/Audio.h"
-#include "core/im.h"
-#include "core/gl.h"
-#include "core/log.h"
-#include "core/random.h"
-#include "core/window.h"
+#include "startup/im.h"
+#include "startup/gl.h"
+#include "startup/log.h"
+#include "startup/random.h"
+#include "loop/window.h"
 
 extern char** environ;
 
@@ -108,7 +108,7 @@ void progress(const CaptureRun& run, uint64_t done) {
 }
 
 // After the projects of frame k are drawn: read the picture, queue it, move the clock on.
-void afterRender(void* user, uint32_t) {
+void captureFrame(void* user, uint32_t) {
     auto* run = static_cast<CaptureRun*>(user);
     const uint64_t k = run->clock->frame;
     if (run->writer) {
@@ -242,15 +242,13 @@ int RunCapture(const CaptureSettings& s) {
     FrameLoop loop;
     loop.clock = MakeVirtualClock(&vc);
     loop.endTime = s.to;
-    loop.frameLimit = run.total;
-    loop.afterRender = afterRender;
-    loop.user = &run;
     loop.present = PresentFrame;
     loop.keys = keyFlags;
     // Every run of the same command draws the same pictures.
     RandomReset();
     FrameLoopStart(loop, s.from);
-    FrameLoopRun(loop);
+    // Capture drives the loop: as many frames as the span has, each read back before presentation.
+    FrameLoopRun(loop, FrameDriver{run.total, captureFrame, &run});
 
     if (s.writeFrames) {
         // The frames still waiting are written by both threads.

@@ -1,6 +1,6 @@
 // The GX binding unit (init slot 1, "Window manager ..."): the window module through Base's module
 // loader, its names into variables of the same names, and gxInit. The player opens its own window
-// (core/window.h); of GX only gxInit and gxDone are called.
+// (loop/window.h); of GX only gxInit and gxDone are called.
 #pragma once
 
 #include "GX/GX.h"

@@ -1,9 +1,9 @@
 // The IM binding unit: loads the image module, binds its names, starts it with its own file access.
-#include "core/im.h"
+#include "startup/im.h"
 
-#include "core/base.h"
-#include "core/log.h"
-#include "core/registry.h"
+#include "startup/base.h"
+#include "startup/log.h"
+#include "startup/registry.h"
 
 tx_player_api_t imApi;
 

@@ -1,5 +1,5 @@
 // The real and the virtual show clock.
-#include "core/clock.h"
+#include "loop/clock.h"
 
 #include <ctime>
 

@@ -1,10 +1,10 @@
 // The show window: SDL window and GL context, the render-size framebuffer, presentation, the key
 // flags and the close message.
-#include "core/window.h"
+#include "loop/window.h"
 
 #include <cstring>
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "glider/vkey.h"
 
 DisplayRequest displayRequest;

@@ -1,11 +1,11 @@
 // LogLine, LogText and ToCString: the player's texts into Base's log.
-#include "core/log.h"
+#include "startup/log.h"
 
 #include <cstring>
 #include <mutex>
 #include <string>
 
-#include "core/base.h"
+#include "startup/base.h"
 
 namespace {
 char* pasStr = nullptr;  // the conversion buffer (Base tracked memory), never released
