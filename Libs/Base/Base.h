@@ -82,6 +82,7 @@ struct SYS_CFG_t {
 // matches.
 
 enum {
+    SYS_FILE_READ = 0,     // "rb": an existing file, read only
     SYS_FILE_WRITE = 0x10, // "w...+" instead of "r..."
     SYS_FILE_TEXT = 8,     // "t"
     SYS_FILE_APPEND = 0x20 // "a" when not text

@@ -274,11 +274,11 @@ void SYS_MemDump(void* p) {
 }
 
 void SYS_MemInit(void) {
-    mem_log_alloc = SYS_CfgGet("debug-memalloc", 0) > 0;
-    mem_log_leak = SYS_CfgGet("debug-memleak", 0) > 0;
-    mem_assert_dfree = SYS_CfgGet("debug-dfree", 0) > 0;
+    mem_log_alloc = SYS_CfgGet("debug-memalloc", SYS_CFG_FLAG) > 0;
+    mem_log_leak = SYS_CfgGet("debug-memleak", SYS_CFG_FLAG) > 0;
+    mem_assert_dfree = SYS_CfgGet("debug-dfree", SYS_CFG_FLAG) > 0;
     SYS_MemFree(&mem_leak_file);
-    const char* mf = reinterpret_cast<const char*>(SYS_CfgGet("mf", 1));
+    const char* mf = reinterpret_cast<const char*>(SYS_CfgGet("mf", SYS_CFG_TEXT));
     if (mf) mem_leak_file = SYS_StrDup(mf);
     errClear();
 }

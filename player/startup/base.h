@@ -1,6 +1,6 @@
 // The binding of Base: the player loads Modules/Base-w32.so from its own folder by file name,
 // resolves every Base function into its record (SYS_MemGet, SYS_DbgLog, errGetLastError, ...), starts Base
-// with the program's words, registers Base's release in exit slot 0 and makes the program's folder the
+// with the program's words, registers Base's release in exit slot kSlotBase and makes the program's folder the
 // current directory.
 #pragma once
 
@@ -34,7 +34,7 @@ extern const char* const kBaseMissingCaption;
 enum { kExitBaseMissing = 1, kExitFolderNotFound = 3, kExitFolderDenied = 5 };
 
 // Loads and starts Base with `words` (words[0] is the program path as the system writes it, the
-// rest are Base's option words), registers exit slot 0, reads homeDir and systemDir and changes
+// rest are Base's option words), registers exit slot kSlotBase, reads homeDir and systemDir and changes
 // to the program folder. `moduleFile` is the Linux path of the Base module. When it cannot be
 // loaded: the message on standard error (and in a message box when a display exists) and
 // kExitBaseMissing. When the folder cannot be entered: a message and kExitFolderNotFound (or

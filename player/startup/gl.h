@@ -4,7 +4,7 @@
 // <GL/gl.h> itself: the system's prototypes are kept in a namespace of their own so that the
 // variables can carry the functions' names.
 //
-// Binding: the GL unit (init slot 2) and the GLU unit (slot 3) bind the core and GLU names through
+// Binding: the GL unit (slot kSlotGL) and the GLU unit (slot kSlotGLU) bind the core and GLU names through
 // Base's module loader; GLExtensionsInit, run once the GL context is current, logs the extension
 // check, sets the flags below and binds the extension names through the context.
 #pragma once
@@ -90,7 +90,7 @@ extern uint8_t glExtCompiledVertexArray, glExtCubeMap, glExtMultitexture, glExtE
 // Block-compression modes the driver offers (1 = available), read by the texture manager.
 extern uint8_t glDXT1, glDXT3, glDXT5;
 
-// Registers the GL unit (init/exit slot 2) and the GLU unit (slot 3) in the registry.
+// Registers the GL unit (init/exit slot kSlotGL) and the GLU unit (kSlotGLU) in the registry.
 void GLRegisterUnits();
 // The extension check: logs one line per known extension and the block-compression modes, sets
 // the flags above and binds the extension entry points. Needs a current GL context.

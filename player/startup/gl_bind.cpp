@@ -1,5 +1,5 @@
-// The GL and GLU units: the core OpenGL names from the system library (init slot 2) and the GLU
-// names from the system GLU library (slot 3), both opened through Base's module loader.
+// The GL and GLU units: the core OpenGL names from the system library (slot kSlotGL) and the GLU
+// names from the system GLU library (slot kSlotGLU), both opened through Base's module loader.
 #include "startup/gl.h"
 
 #include "startup/base.h"

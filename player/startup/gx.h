@@ -1,4 +1,4 @@
-// The GX binding unit (init slot 1, "Window manager ..."): the window module through Base's module
+// The GX binding unit (slot kSlotWindowManager, "Window manager ..."): the window module through Base's module
 // loader, its names into variables of the same names, and gxInit. The player opens its own window
 // (loop/window.h); of GX only gxInit and gxDone are called.
 #pragma once
@@ -14,5 +14,5 @@ GX_FUNCTIONS(X)
 // Module handle of GX (empty until bound).
 extern void* gxLib;
 
-// Registers the unit in init and exit slot 1.
+// Registers the unit in init and exit slot kSlotWindowManager.
 void GXRegisterUnit();

@@ -1,4 +1,4 @@
-// The IM binding unit (init slot 4, "Texture loader ..."): the image module through Base's module
+// The IM binding unit (slot kSlotTextureLoader, "Texture loader ..."): the image module through Base's module
 // loader, its sixteen tx names into variables of the same names, and the two wrappers the player
 // uses to load and save images.
 #pragma once
@@ -17,7 +17,7 @@ IM_PLAYER_FUNCTIONS(X)
 // Module handle of IM (empty until bound).
 extern void* imLib;
 
-// Registers the unit in init and exit slot 4.
+// Registers the unit in init and exit slot kSlotTextureLoader.
 void IMRegisterUnit();
 // txLoad(ToCString(name)): the image record, or empty (also when IM is not bound).
 txBitmap* IMLoad(std::string_view name);

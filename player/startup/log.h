@@ -17,7 +17,7 @@ void LogLine(std::string_view s);
 // Logs `s` without a line feed (one log line built from several pieces).
 void LogText(std::string_view s);
 
-// Called once Base has been stopped (exit slot 0): stopping Base released every tracked block,
+// Called once Base has been stopped (exit slot kSlotBase): stopping Base released every tracked block,
 // the conversion buffer among them, and ended the log. Later LogLine and LogText calls do
 // nothing and ToCString no longer uses Base's memory.
 void LogBaseReleased();
