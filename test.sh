@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
+scripts/check-format.sh
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 exec ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600 "$@"

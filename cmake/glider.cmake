@@ -1,10 +1,13 @@
 # Shared build settings of every glider target.
 
-# Adds a folder when it has a CMakeLists.txt (modules land one by one).
+# Adds a folder of the source tree. Every folder a CMakeLists.txt names must exist with its own
+# CMakeLists.txt: a missing one is a configure error, never a silent skip.
 macro(glider_subdir dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing: "
+                        "the folder list of ${CMAKE_CURRENT_LIST_FILE} names a folder that is not there")
   endif()
+  add_subdirectory(${dir})
 endmacro()
 
 set(GLIDER_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

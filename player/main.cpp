@@ -1,4 +1,4 @@
 // glider: the show player.
-#include "core/player.h"
+#include "loop/player.h"
 
 int main(int argc, char** argv) { return PlayerMain(argc, argv); }

@@ -10,7 +10,7 @@ purpose=${1:-test}
 wanted=()
 while read -r name tag; do
   [[ -z "$name" || "$name" == \#* ]] && continue
-  [[ "$tag" == run && "$purpose" != run ]] && continue
+  [[ -n "${tag:-}" && "$tag" != "$purpose" ]] && continue
   wanted+=("$name")
 done < scripts/packages.txt
 

@@ -19,10 +19,12 @@
 
 // ---- Module frame (module.cpp, dl.cpp) ----------------------------------------------------------
 // SYS_DlOpen loads "Modules\<name>-w32.so" (or a name holding "-w32.so" as it stands), then the
-// bare name (system libraries: "OpenGL32.dll", "glu32.dll"); empty on failure with 10 (no name),
-// 200 (no such file) or 201 (another failure), 5 when the record cannot be kept. SYS_DlGetProc:
-// empty for a missing symbol (no code), 202 for no handle, 10 for no name. SYS_DlClose: -1 with
-// 202 or 203. SYS_DlAddLib: -1 with 10 or 5.
+// bare name (system libraries: "OpenGL32.dll", "glu32.dll"); empty on failure with SYS_ERR_ARGUMENT
+// (no name), SYS_ERR_DL_NOT_FOUND (no such file) or SYS_ERR_DL_LOAD (another failure),
+// SYS_ERR_NO_MEMORY when the record cannot be kept. SYS_DlGetProc: empty for a missing symbol (no
+// code), SYS_ERR_DL_HANDLE for no handle, SYS_ERR_ARGUMENT for no name. SYS_DlClose: -1 with
+// SYS_ERR_DL_HANDLE or SYS_ERR_DL_RELEASE. SYS_DlAddLib: -1 with SYS_ERR_ARGUMENT or
+// SYS_ERR_NO_MEMORY. (The codes are listed at the end of this header.)
 
 typedef void* dlLib;
 
@@ -55,8 +57,8 @@ struct SYS_CPU_t {
 };
 
 // ---- Configuration (cfg.cpp) --------------------------------------------------------------------
-// SYS_CfgGet: -1 with 10 for no name; otherwise 1/0 (type 0), the next word or empty (type 1,
-// owned by Base until SYS_CfgDone), its integer or 0 (type 2). SYS_CfgLoad and SYS_CfgSave return
+// SYS_CfgGet: -1 with SYS_ERR_ARGUMENT for no name; otherwise 1/0 (SYS_CFG_FLAG), the next word or
+// empty (SYS_CFG_TEXT, owned by Base until SYS_CfgDone), its integer or 0 (SYS_CFG_INT). SYS_CfgLoad and SYS_CfgSave return
 // 1 when the file cannot be opened or created, 0 otherwise.
 
 enum { SYS_CFG_FLAG = 0, SYS_CFG_TEXT = 1, SYS_CFG_INT = 2, SYS_CFG_FUNC = 4 };
@@ -71,16 +73,27 @@ struct SYS_CFG_t {
 };
 
 // ---- Files, paths, globbing (file.cpp, path.cpp, glob.cpp) --------------------------------------
-// SYS_FileOpen: empty with 1 (logged with the system's reason) or 5. Read, write and seek on no
-// file: -1 with 1; a short read -1 with 3; a short write returns 4 without a code; a negative
-// length -1 with 10. SYS_PathGet: empty with 10 for an unknown kind (kind 0: empty, no code), 5
-// without memory. SYS_MkDir: 0 when it made the directory, 1 otherwise (no code). SYS_Glob: -1
-// with 10 for a missing argument, 5 when nothing matches.
+// SYS_FileOpen: empty with SYS_ERR_FILE (logged with the system's reason) or SYS_ERR_NO_MEMORY.
+// Read, write and seek on no file: -1 with SYS_ERR_FILE; a short read -1 with SYS_ERR_SHORT_READ;
+// a short write returns 4 without a code; a negative length -1 with SYS_ERR_ARGUMENT. SYS_PathGet:
+// empty with SYS_ERR_ARGUMENT for an unknown kind (SYS_PATH_NONE: empty, no code),
+// SYS_ERR_NO_MEMORY without memory. SYS_MkDir: 0 when it made the directory, 1 otherwise (no
+// code). SYS_Glob: -1 with SYS_ERR_ARGUMENT for a missing argument, SYS_ERR_NO_MEMORY when nothing
+// matches.
 
 enum {
+    SYS_FILE_READ = 0,     // "rb": an existing file, read only
     SYS_FILE_WRITE = 0x10, // "w...+" instead of "r..."
     SYS_FILE_TEXT = 8,     // "t"
     SYS_FILE_APPEND = 0x20 // "a" when not text
+};
+
+// SYS_PathGet kinds: the folder a name is joined to.
+enum {
+    SYS_PATH_NONE = 0,        // no result, no code
+    SYS_PATH_SYSTEM = 1,      // the program's folder\<name>
+    SYS_PATH_HOME = 2,        // home\<home base>\<name> (".zelin" unless SYS_PathSetHomeBase said otherwise)
+    SYS_PATH_HOME_CONFIG = 3, // home\<home base>\config\<name>
 };
 
 struct SYS_File_t {
@@ -97,11 +110,12 @@ struct SYS_Glob_t {
 };
 
 // ---- Strings, lists, compression (str.cpp, list.cpp, z.cpp) -------------------------------------
-// The text helpers work in place and set no code, except SYS_StrDup (5) and SYS_StrRep (10 for a
-// missing or empty argument, 5). List calls: empty (or -1) with 10 for a missing item or list, 5
-// without memory; the caller's list is then unchanged. Compression: -1 with 10 (argument), 5
-// (memory, or sizes no block can have), 6 (level or stream), 7 (damaged block), 8 (output too
-// small).
+// The text helpers work in place and set no code, except SYS_StrDup (SYS_ERR_NO_MEMORY) and
+// SYS_StrRep (SYS_ERR_ARGUMENT for a missing or empty argument, SYS_ERR_NO_MEMORY). List calls:
+// empty (or -1) with SYS_ERR_ARGUMENT for a missing item or list, SYS_ERR_NO_MEMORY without
+// memory; the caller's list is then unchanged. Compression: -1 with SYS_ERR_ARGUMENT,
+// SYS_ERR_NO_MEMORY (memory, or sizes no block can have), SYS_ERR_Z_STREAM (level or stream),
+// SYS_ERR_Z_DATA (damaged block), SYS_ERR_Z_BUFFER (output too small).
 
 struct SYS_List_t {
     void* data;

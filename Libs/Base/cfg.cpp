@@ -27,7 +27,8 @@ struct NeutralNumbers {
 // further '=').
 void parseLine(const char* line, std::string* name, std::string* value) {
     const char* eq = strchr(line, '=');
-    std::string_view head = eq ? std::string_view(line, static_cast<size_t>(eq - line)) : std::string_view(line);
+    std::string_view head =
+        eq ? std::string_view(line, static_cast<size_t>(eq - line)) : std::string_view(line);
     size_t sp = head.find(' ');
     *name = std::string(head.substr(0, sp));
     value->clear();
@@ -68,19 +69,17 @@ void apply(SYS_CFG_t* table, const std::string& name, const std::string& value) 
 
 void SYS_CfgAdd(const char* word) {
     errClear();
-    if (!word) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return;
-    }
-    auto** table = static_cast<char**>(SYS_MemGet(static_cast<int>(sizeof(char*)) * (cfg_argc + 1), "SYS_CfgAdd"));
+    if (!word) return fail(SYS_ERR_ARGUMENT);
+    auto** table =
+        static_cast<char**>(SYS_MemGet(static_cast<int>(sizeof(char*)) * (cfg_argc + 1), "SYS_CfgAdd"));
     if (!table) return;
     char* copy = SYS_StrDup(word);
     if (!copy) {
         SYS_MemFree(&table);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return;
+        return fail(SYS_ERR_NO_MEMORY);
     }
-    for (int i = 0; i < cfg_argc; ++i) table[i] = cfg_argv[i];
+    for (int i = 0; i < cfg_argc; ++i)
+        table[i] = cfg_argv[i];
     table[cfg_argc] = copy;
     SYS_MemFree(&cfg_argv);
     cfg_argv = table;
@@ -94,17 +93,15 @@ void SYS_CfgInit(int argc, char** argv) {
 }
 
 void SYS_CfgDone(void) {
-    for (int i = 0; i < cfg_argc; ++i) SYS_MemFree(&cfg_argv[i]);
+    for (int i = 0; i < cfg_argc; ++i)
+        SYS_MemFree(&cfg_argv[i]);
     SYS_MemFree(&cfg_argv);
     cfg_argc = 0;
 }
 
 intptr_t SYS_CfgGet(const char* name, int type) {
     errClear();
-    if (!name || !*name) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!name || !*name) return fail(SYS_ERR_ARGUMENT, -1);
     size_t n = strlen(name);
     for (int i = 0; i < cfg_argc; ++i) {
         const char* w = cfg_argv[i];
@@ -112,10 +109,14 @@ intptr_t SYS_CfgGet(const char* name, int type) {
         if (!base_strnieq(w + 1, name, n)) continue;
         bool last = i + 1 >= cfg_argc;
         switch (type) {
-        case SYS_CFG_FLAG: return 1;
-        case SYS_CFG_TEXT: return last ? 0 : reinterpret_cast<intptr_t>(cfg_argv[i + 1]);
-        case SYS_CFG_INT: return last ? 0 : base_atoi(cfg_argv[i + 1]);
-        default: break; // another type passes the match over
+        case SYS_CFG_FLAG:
+            return 1;
+        case SYS_CFG_TEXT:
+            return last ? 0 : reinterpret_cast<intptr_t>(cfg_argv[i + 1]);
+        case SYS_CFG_INT:
+            return last ? 0 : base_atoi(cfg_argv[i + 1]);
+        default:
+            break; // another type passes the match over
         }
     }
     return 0;

@@ -18,15 +18,14 @@
 namespace {
 
 struct cpu_vendor_t {
-    const char* text;  // the 12-character CPUID vendor text
-    const char* name;  // short name
+    const char* text; // the 12-character CPUID vendor text
+    const char* name; // short name
 };
 
 constexpr cpu_vendor_t cpu_vendors[] = {
-    {"GenuineIntel", "Intel"},  {"UMC UMC UMC ", "UMC"},
-    {"AuthenticAMD", "AMD"},    {"CyrixInstead", "Cyrix/VIA"},
-    {"NexGenDriven", "NexGen"}, {"CentaurHauls", "IDT/Centaur/VIA"},
-    {"RiseRiseRise", "Rise"},   {"GenuineTMx86", "Transmeta"},
+    {"GenuineIntel", "Intel"},     {"UMC UMC UMC ", "UMC"},       {"AuthenticAMD", "AMD"},
+    {"CyrixInstead", "Cyrix/VIA"}, {"NexGenDriven", "NexGen"},    {"CentaurHauls", "IDT/Centaur/VIA"},
+    {"RiseRiseRise", "Rise"},      {"GenuineTMx86", "Transmeta"},
 };
 
 struct cpu_name_t {
@@ -37,51 +36,91 @@ struct cpu_name_t {
 // The non-empty entries of the [vendor][family][model] chip table.
 constexpr cpu_name_t cpu_names[] = {
     // Intel
-    {0, 4, 0, "i486DX-25/33"}, {0, 4, 1, "i486DX-50"}, {0, 4, 2, "i486SX"}, {0, 4, 3, "i486DX2"},
-    {0, 4, 4, "i486SL"}, {0, 4, 5, "i486SX2"}, {0, 4, 7, "i486DX2"}, {0, 4, 8, "i486DX4"},
+    {0, 4, 0, "i486DX-25/33"},
+    {0, 4, 1, "i486DX-50"},
+    {0, 4, 2, "i486SX"},
+    {0, 4, 3, "i486DX2"},
+    {0, 4, 4, "i486SL"},
+    {0, 4, 5, "i486SX2"},
+    {0, 4, 7, "i486DX2"},
+    {0, 4, 8, "i486DX4"},
     {0, 4, 9, "i486DX4"},
-    {0, 5, 0, "Pentium P5 A-step"}, {0, 5, 1, "Pentium P5"}, {0, 5, 2, "Pentium P54C"},
-    {0, 5, 3, "Pentium OverDrive P24T"}, {0, 5, 4, "Pentium MMX P55C"},
-    {0, 5, 7, "Pentium P54C (new)"}, {0, 5, 8, "Pentium MMX P55C (new)"},
-    {0, 6, 0, "PentiumPro A-step"}, {0, 6, 1, "PentiumPro"},
+    {0, 5, 0, "Pentium P5 A-step"},
+    {0, 5, 1, "Pentium P5"},
+    {0, 5, 2, "Pentium P54C"},
+    {0, 5, 3, "Pentium OverDrive P24T"},
+    {0, 5, 4, "Pentium MMX P55C"},
+    {0, 5, 7, "Pentium P54C (new)"},
+    {0, 5, 8, "Pentium MMX P55C (new)"},
+    {0, 6, 0, "PentiumPro A-step"},
+    {0, 6, 1, "PentiumPro"},
     {0, 6, 3, "Pentium II Klamath/Pentium II OverDrive"},
     {0, 6, 5, "Celeron Covington/Pentium II Deschutes,Tonga/Pentium II Xeon"},
     {0, 6, 6, "Celeron A Mendocino/Pentium II Dixon"},
     {0, 6, 7, "Pentium III Katmai/Pentium III Xeon Tanner"},
-    {0, 6, 8, "Celeron 2/Pentium III Coppermine,Geyserville"}, {0, 6, 9, "Pentium M Banias"},
-    {0, 6, 10, "Pentium III Xeon Cascades"}, {0, 6, 11, "Celeron 2/Pentium III Tualatin"},
+    {0, 6, 8, "Celeron 2/Pentium III Coppermine,Geyserville"},
+    {0, 6, 9, "Pentium M Banias"},
+    {0, 6, 10, "Pentium III Xeon Cascades"},
+    {0, 6, 11, "Celeron 2/Pentium III Tualatin"},
     {0, 7, 0, "Itanium Merced"},
-    {0, 15, 1, "Pentium 4 Willamette"}, {0, 15, 2, "Pentium 4/Celeron Northwood"},
+    {0, 15, 1, "Pentium 4 Willamette"},
+    {0, 15, 2, "Pentium 4/Celeron Northwood"},
     {0, 15, 3, "Pentium 4 Xeon/Celeron Foster"},
     // UMC
-    {1, 4, 1, "486DX U5D"}, {1, 4, 2, "486SX U5S"},
+    {1, 4, 1, "486DX U5D"},
+    {1, 4, 2, "486SX U5S"},
     // AMD
-    {2, 4, 3, "486DX2"}, {2, 4, 7, "486DX2"}, {2, 4, 8, "486DX4/5x86"}, {2, 4, 9, "486DX4"},
-    {2, 4, 14, "5x86"}, {2, 4, 15, "5x86/write-back"},
-    {2, 5, 0, "K5 SSA5 (PR75,PR90,PR100)"}, {2, 5, 1, "K5 5k86 (PR120,PR133)"},
-    {2, 5, 2, "K5 5k86 (PR166)"}, {2, 5, 3, "K5 5k86 (PR200)"}, {2, 5, 6, "K6"},
-    {2, 5, 7, "K6 Little Foot"}, {2, 5, 8, "K6-2"}, {2, 5, 9, "K6-III Chomper"},
+    {2, 4, 3, "486DX2"},
+    {2, 4, 7, "486DX2"},
+    {2, 4, 8, "486DX4/5x86"},
+    {2, 4, 9, "486DX4"},
+    {2, 4, 14, "5x86"},
+    {2, 4, 15, "5x86/write-back"},
+    {2, 5, 0, "K5 SSA5 (PR75,PR90,PR100)"},
+    {2, 5, 1, "K5 5k86 (PR120,PR133)"},
+    {2, 5, 2, "K5 5k86 (PR166)"},
+    {2, 5, 3, "K5 5k86 (PR200)"},
+    {2, 5, 6, "K6"},
+    {2, 5, 7, "K6 Little Foot"},
+    {2, 5, 8, "K6-2"},
+    {2, 5, 9, "K6-III Chomper"},
     {2, 5, 13, "K6-2+/K6-III+ Sharptooth"},
-    {2, 6, 1, "Athlon K7"}, {2, 6, 2, "Athlon K75 Pluto,Orion"}, {2, 6, 3, "Duron Spitfire"},
-    {2, 6, 4, "Athlon Thunderbird"}, {2, 6, 6, "Athlon MP/XP Palomino"},
-    {2, 6, 7, "Duron MG Morgan"}, {2, 6, 8, "Athlon MP/XP Thoroughbred"},
+    {2, 6, 1, "Athlon K7"},
+    {2, 6, 2, "Athlon K75 Pluto,Orion"},
+    {2, 6, 3, "Duron Spitfire"},
+    {2, 6, 4, "Athlon Thunderbird"},
+    {2, 6, 6, "Athlon MP/XP Palomino"},
+    {2, 6, 7, "Duron MG Morgan"},
+    {2, 6, 8, "Athlon MP/XP Thoroughbred"},
     {2, 6, 10, "Athlon MP/XP/XP-M Barton"},
-    {2, 15, 4, "Athlon 64 Clawhammer"}, {2, 15, 5, "Opteron Sledgehammer"},
+    {2, 15, 4, "Athlon 64 Clawhammer"},
+    {2, 15, 5, "Opteron Sledgehammer"},
     // Cyrix
-    {3, 4, 4, "MediaGX"}, {3, 4, 9, "5x86"},
-    {3, 5, 0, "M1 test-sample"}, {3, 5, 2, "6x86 M1"}, {3, 5, 3, "6x86L M1"}, {3, 5, 4, "GXm"},
-    {3, 6, 0, "6x86MX M2/M-II"}, {3, 6, 5, "Cyrix III Joshua (M2 core)"},
+    {3, 4, 4, "MediaGX"},
+    {3, 4, 9, "5x86"},
+    {3, 5, 0, "M1 test-sample"},
+    {3, 5, 2, "6x86 M1"},
+    {3, 5, 3, "6x86L M1"},
+    {3, 5, 4, "GXm"},
+    {3, 6, 0, "6x86MX M2/M-II"},
+    {3, 6, 5, "Cyrix III Joshua (M2 core)"},
     // NexGen
     {4, 5, 0, "Nx586/Nx586FPU"},
     // Centaur
-    {5, 5, 4, "WinChip C6"}, {5, 5, 6, "Samuel"}, {5, 5, 8, "WinChip 2 C6+,W2,W2A,W2B"},
-    {5, 5, 9, "WinChip 3 W3"}, {5, 5, 10, "WinChip 4 W4A"},
+    {5, 5, 4, "WinChip C6"},
+    {5, 5, 6, "Samuel"},
+    {5, 5, 8, "WinChip 2 C6+,W2,W2A,W2B"},
+    {5, 5, 9, "WinChip 3 W3"},
+    {5, 5, 10, "WinChip 4 W4A"},
     {5, 6, 6, "Cyrix III Samuel (WinChip C5A core)"},
-    {5, 6, 7, "C3 Samuel 2 (WinChip C5B core)/C3 Ezra"}, {5, 6, 8, "C3 Ezra-T"},
+    {5, 6, 7, "C3 Samuel 2 (WinChip C5B core)/C3 Ezra"},
+    {5, 6, 8, "C3 Ezra-T"},
     {5, 6, 9, "C3 Nehemiah"},
     // Rise
-    {6, 5, 0, "mP6 iDragon 6401,6441 Kirin"}, {6, 5, 1, "mP6 iDragon 6510 Lynx"},
-    {6, 5, 8, "mP6 iDragon II"}, {6, 5, 9, "mP6 iDragon II (new)"},
+    {6, 5, 0, "mP6 iDragon 6401,6441 Kirin"},
+    {6, 5, 1, "mP6 iDragon 6510 Lynx"},
+    {6, 5, 8, "mP6 iDragon II"},
+    {6, 5, 9, "mP6 iDragon II (new)"},
     // Transmeta
     {7, 5, 4, "Crusoe TM3x00,TM5x00"},
 };
@@ -90,15 +129,25 @@ constexpr cpu_name_t cpu_names[] = {
 
 #if defined(__x86_64__) || defined(__i386__)
 // On 32-bit processors this is the test of flags bit 21; on x86-64 CPUID always exists.
-bool realHasCpuid(void) { return __get_cpuid_max(0, nullptr) != 0; }
+bool realHasCpuid(void) {
+    return __get_cpuid_max(0, nullptr) != 0;
+}
 void realCpuid(uint32_t leaf, uint32_t regs[4]) {
     __cpuid(leaf, regs[0], regs[1], regs[2], regs[3]);
 }
-uint64_t realTimeStamp(void) { return __rdtsc(); }
+uint64_t realTimeStamp(void) {
+    return __rdtsc();
+}
 #else
-bool realHasCpuid(void) { return false; }
-void realCpuid(uint32_t, uint32_t regs[4]) { regs[0] = regs[1] = regs[2] = regs[3] = 0; }
-uint64_t realTimeStamp(void) { return 0; }
+bool realHasCpuid(void) {
+    return false;
+}
+void realCpuid(uint32_t, uint32_t regs[4]) {
+    regs[0] = regs[1] = regs[2] = regs[3] = 0;
+}
+uint64_t realTimeStamp(void) {
+    return 0;
+}
 #endif
 
 constexpr cpu_probe_t realProbe = {realHasCpuid, realCpuid, realTimeStamp};
@@ -134,13 +183,16 @@ float measureSpeed(void) {
 // The processor's brand string (CPUID 0x80000002 to 0x80000004) without surrounding spaces.
 void brandString(char out[49]) {
     uint32_t regs[12];
-    for (uint32_t i = 0; i < 3; i++) probe->cpuid(0x80000002u + i, regs + 4 * i);
+    for (uint32_t i = 0; i < 3; i++)
+        probe->cpuid(0x80000002u + i, regs + 4 * i);
     memcpy(out, regs, 48);
     out[48] = '\0';
     const char* p = out;
-    while (*p == ' ') p++;
+    while (*p == ' ')
+        p++;
     size_t len = strlen(p);
-    while (len > 0 && p[len - 1] == ' ') len--;
+    while (len > 0 && p[len - 1] == ' ')
+        len--;
     memmove(out, p, len);
     out[len] = '\0';
 }
@@ -160,9 +212,9 @@ void applyDisableOptions(void) {
         int SYS_CPU_t::*flag;
     };
     static constexpr option_t options[] = {
-        {"disable-mmx", &SYS_CPU_t::MMX},       {"disable-mmxext", &SYS_CPU_t::MMXext},
-        {"disable-sse", &SYS_CPU_t::SSE},       {"disable-sse2", &SYS_CPU_t::SSE2},
-        {"disable-3dnow", &SYS_CPU_t::_3DNow},  {"disable-3dnowext", &SYS_CPU_t::_3DNowExt},
+        {"disable-mmx", &SYS_CPU_t::MMX},      {"disable-mmxext", &SYS_CPU_t::MMXext},
+        {"disable-sse", &SYS_CPU_t::SSE},      {"disable-sse2", &SYS_CPU_t::SSE2},
+        {"disable-3dnow", &SYS_CPU_t::_3DNow}, {"disable-3dnowext", &SYS_CPU_t::_3DNowExt},
     };
     for (const auto& o : options)
         if (SYS_CfgGet(o.key, SYS_CFG_FLAG) > 0) cpu.*o.flag = 0;
@@ -173,7 +225,7 @@ void logFeatures(void) {
     const struct {
         int value;
         const char* tag;
-    } flags[] = {{cpu.MMX, "[mmx] "},   {cpu.MMXext, "[mmx2] "},   {cpu.SSE, "[sse] "},
+    } flags[] = {{cpu.MMX, "[mmx] "},   {cpu.MMXext, "[mmx2] "},  {cpu.SSE, "[sse] "},
                  {cpu.SSE2, "[sse2] "}, {cpu._3DNow, "[3dnow] "}, {cpu._3DNowExt, "[3dnowext]"}};
     bool any = false;
     for (const auto& f : flags) {
@@ -222,7 +274,9 @@ int cpu_BuildName(char* out, size_t outSize, const char* vendorText, const cpu_s
     return 0;
 }
 
-void cpu_SetProbe(const cpu_probe_t* p) { probe = p ? p : &realProbe; }
+void cpu_SetProbe(const cpu_probe_t* p) {
+    probe = p ? p : &realProbe;
+}
 
 void cpu_Forget(void) {
     detected = false;
@@ -234,8 +288,7 @@ SYS_CPU_t* SYS_GetCPU(void) {
     if (detected) return &cpu;
     if (!probe->hasCpuid()) {
         SYS_DbgPrintf("[cpu] This processor dosent have CPUID instruction.\n");
-        errSetLastError(SYS_ERR_NO_CPUID);
-        return nullptr;
+        return fail(SYS_ERR_NO_CPUID, nullptr);
     }
     memset(&cpu, 0, sizeof cpu);
     SYS_DbgPrintf("[cpu] --- CPU\n");

@@ -67,7 +67,8 @@ dlLib platformOpen(const char* name, int* err) {
 }
 
 SYS_dl_Module_t* newRecord(dlLib handle, const char* name) {
-    auto* m = static_cast<SYS_dl_Module_t*>(SYS_MemGet(sizeof(SYS_dl_Module_t), "SYS_DlAddLib: register new module"));
+    auto* m = static_cast<SYS_dl_Module_t*>(
+        SYS_MemGet(sizeof(SYS_dl_Module_t), "SYS_DlAddLib: register new module"));
     if (!m) return nullptr;
     m->name = SYS_StrDup(name);
     if (!m->name) {
@@ -82,14 +83,13 @@ SYS_dl_Module_t* newRecord(dlLib handle, const char* name) {
 
 } // namespace
 
-void base_DlForget(void) { dl_modules = nullptr; }
+void base_DlForget(void) {
+    dl_modules = nullptr;
+}
 
 dlLib SYS_DlOpen(const char* name) {
     errClear();
-    if (!name || !*name) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!name || !*name) return fail(SYS_ERR_ARGUMENT, nullptr);
     for (SYS_dl_Module_t* m = dl_modules; m; m = m->next) {
         if (strcmp(m->name, name) == 0) {
             SYS_DbgPrintf("[dl] preloaded module: %s\n", name);
@@ -97,8 +97,10 @@ dlLib SYS_DlOpen(const char* name) {
         }
     }
     char file[256];
-    if (strstr(name, "-w32.so")) snprintf(file, sizeof file, "%s", name);
-    else snprintf(file, sizeof file, "Modules\\%s-w32.so", name);
+    if (strstr(name, "-w32.so"))
+        snprintf(file, sizeof file, "%s", name);
+    else
+        snprintf(file, sizeof file, "Modules\\%s-w32.so", name);
 
     SYS_DbgPrintf("[dl] Load lib: %s\n", file);
     int err = 0;
@@ -111,12 +113,10 @@ dlLib SYS_DlOpen(const char* name) {
         SYS_DbgPrintf("[dl] error: ");
         if (err == kNotFound) {
             SYS_DbgPrintf("lib (%s) not found.\n", name);
-            errSetLastError(SYS_ERR_DL_NOT_FOUND);
-        } else {
-            SYS_DbgPrintf("unknown error (%d)\n", err);
-            errSetLastError(SYS_ERR_DL_LOAD);
+            return fail(SYS_ERR_DL_NOT_FOUND, nullptr);
         }
-        return nullptr;
+        SYS_DbgPrintf("unknown error (%d)\n", err);
+        return fail(SYS_ERR_DL_LOAD, nullptr);
     }
 
     _dllInit = reinterpret_cast<SYS_dllInit_t>(SYS_DlGetProc(h, "dllInit"));
@@ -124,8 +124,7 @@ dlLib SYS_DlOpen(const char* name) {
     errClear(); // whatever the module's dllInit left there is dropped
 
     if (!newRecord(h, name)) {
-        errSetLastError(SYS_ERR_NO_MEMORY); // the library stays loaded; its dllInit has run
-        return nullptr;
+        return fail(SYS_ERR_NO_MEMORY, nullptr); // the library stays loaded; its dllInit has run
     }
     SYS_DbgPrintf("[dl] address: 0x%08lx\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
     return h;
@@ -133,14 +132,8 @@ dlLib SYS_DlOpen(const char* name) {
 
 void* SYS_DlGetProc(dlLib handle, const char* name) {
     errClear();
-    if (!handle) {
-        errSetLastError(SYS_ERR_DL_HANDLE);
-        return nullptr;
-    }
-    if (!name || !*name) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!handle) return fail(SYS_ERR_DL_HANDLE, nullptr);
+    if (!name || !*name) return fail(SYS_ERR_ARGUMENT, nullptr);
     dlerror();
     void* p = dlsym(handle, name);
     // dlsym has no error number of its own: a missing symbol is reported as "no such entry".
@@ -150,10 +143,7 @@ void* SYS_DlGetProc(dlLib handle, const char* name) {
 
 int SYS_DlClose(dlLib handle) {
     errClear();
-    if (!handle) {
-        errSetLastError(SYS_ERR_DL_HANDLE);
-        return -1;
-    }
+    if (!handle) return fail(SYS_ERR_DL_HANDLE, -1);
     for (SYS_dl_Module_t **link = &dl_modules, *m = dl_modules; m; link = &m->next, m = m->next) {
         if (m->hnd != handle) continue;
         *link = m->next;
@@ -161,23 +151,14 @@ int SYS_DlClose(dlLib handle) {
         SYS_MemFree(&m);
         break;
     }
-    if (dlclose(handle) != 0) {
-        errSetLastError(SYS_ERR_DL_RELEASE);
-        return -1;
-    }
+    if (dlclose(handle) != 0) return fail(SYS_ERR_DL_RELEASE, -1);
     return 0;
 }
 
 int SYS_DlAddLib(dlLib handle, const char* name) {
     errClear();
-    if (!handle || !name || !*name) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
-    if (!newRecord(handle, name)) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return -1;
-    }
+    if (!handle || !name || !*name) return fail(SYS_ERR_ARGUMENT, -1);
+    if (!newRecord(handle, name)) return fail(SYS_ERR_NO_MEMORY, -1);
     return 0;
 }
 

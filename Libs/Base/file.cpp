@@ -22,38 +22,36 @@ SYS_File_t* file_list = nullptr;
 void modeText(int type, char mode[4]) {
     int i = 0;
     mode[i++] = (type & SYS_FILE_WRITE) ? 'w' : 'r';
-    if (type & SYS_FILE_TEXT) mode[i++] = 't';
-    else if (type & SYS_FILE_APPEND) mode[i++] = 'a';
-    else mode[i++] = 'b';
+    if (type & SYS_FILE_TEXT)
+        mode[i++] = 't';
+    else if (type & SYS_FILE_APPEND)
+        mode[i++] = 'a';
+    else
+        mode[i++] = 'b';
     if (type & SYS_FILE_WRITE) mode[i++] = '+';
     mode[i] = '\0';
 }
 
-bool isOpen(const SYS_File_t* f) { return f && f->hnd; }
+bool isOpen(const SYS_File_t* f) {
+    return f && f->hnd;
+}
 
 } // namespace
 
 SYS_File_t* SYS_FileOpen(const char* name, int type) {
     errClear();
-    if (!name) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!name) return fail(SYS_ERR_ARGUMENT, nullptr);
     char info[96];
     snprintf(info, sizeof info, "file: %s\n", name);
     auto* f = static_cast<SYS_File_t*>(SYS_MemGet(sizeof(SYS_File_t), info));
-    if (!f) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!f) return fail(SYS_ERR_NO_MEMORY, nullptr);
     f->type = type;
     f->next = f->prev = nullptr;
     f->hnd = nullptr;
     f->name = SYS_StrDup(name);
     if (!f->name) {
         SYS_MemFree(&f);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
+        return fail(SYS_ERR_NO_MEMORY, nullptr);
     }
     SYS_StrSwap(f->name, '/', '\\');
     char mode[4];
@@ -64,8 +62,7 @@ SYS_File_t* SYS_FileOpen(const char* name, int type) {
         SYS_DbgPrintf("[file] file open error: %s (%s) -> %s (%d)\n", f->name, mode, strerror(e), e);
         SYS_MemFree(&f->name);
         SYS_MemFree(&f);
-        errSetLastError(SYS_ERR_FILE);
-        return nullptr;
+        return fail(SYS_ERR_FILE, nullptr);
     }
     std::lock_guard<std::mutex> guard(fileListLock);
     f->next = file_list;
@@ -76,16 +73,15 @@ SYS_File_t* SYS_FileOpen(const char* name, int type) {
 
 void SYS_FileClose(SYS_File_t* f) {
     errClear();
-    if (!isOpen(f)) {
-        errSetLastError(SYS_ERR_FILE);
-        return;
-    }
+    if (!isOpen(f)) return fail(SYS_ERR_FILE);
     fclose(f->hnd);
     f->hnd = nullptr;
     {
         std::lock_guard<std::mutex> guard(fileListLock);
-        if (f->prev) f->prev->next = f->next;
-        else if (file_list == f) file_list = f->next;
+        if (f->prev)
+            f->prev->next = f->next;
+        else if (file_list == f)
+            file_list = f->next;
         if (f->next) f->next->prev = f->prev;
     }
     SYS_MemFree(&f->name);
@@ -94,55 +90,33 @@ void SYS_FileClose(SYS_File_t* f) {
 
 int SYS_FileSeek(SYS_File_t* f, int offset) {
     errClear();
-    if (!isOpen(f)) {
-        errSetLastError(SYS_ERR_FILE);
-        return -1;
-    }
+    if (!isOpen(f)) return fail(SYS_ERR_FILE, -1);
     return fseek(f->hnd, offset, SEEK_SET);
 }
 
 int SYS_FileRead(SYS_File_t* f, void* buffer, int len) {
     errClear();
-    if (!isOpen(f)) {
-        errSetLastError(SYS_ERR_FILE);
-        return -1;
-    }
-    if (len < 0 || (!buffer && len > 0)) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!isOpen(f)) return fail(SYS_ERR_FILE, -1);
+    if (len < 0 || (!buffer && len > 0)) return fail(SYS_ERR_ARGUMENT, -1);
     if (len == 0) return 0;
     if (fread(buffer, 1, static_cast<size_t>(len), f->hnd) != static_cast<size_t>(len)) {
-        errSetLastError(SYS_ERR_SHORT_READ);
-        return -1;
+        return fail(SYS_ERR_SHORT_READ, -1);
     }
     return 0;
 }
 
 int SYS_FileWrite(SYS_File_t* f, const void* data, int len) {
     errClear();
-    if (!isOpen(f)) {
-        errSetLastError(SYS_ERR_FILE);
-        return -1;
-    }
-    if (len < 0 || (!data && len > 0)) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!isOpen(f)) return fail(SYS_ERR_FILE, -1);
+    if (len < 0 || (!data && len > 0)) return fail(SYS_ERR_ARGUMENT, -1);
     if (len == 0) return 0;
     return fwrite(data, 1, static_cast<size_t>(len), f->hnd) == static_cast<size_t>(len) ? 0 : 4;
 }
 
 char* SYS_FileGetStr(SYS_File_t* f, char* buffer, int size) {
     errClear();
-    if (!f || !buffer || size <= 0) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
-    if (!f->hnd) {
-        errSetLastError(SYS_ERR_FILE);
-        return nullptr;
-    }
+    if (!f || !buffer || size <= 0) return fail(SYS_ERR_ARGUMENT, nullptr);
+    if (!f->hnd) return fail(SYS_ERR_FILE, nullptr);
     if (!fgets(buffer, size, f->hnd)) return nullptr;
     // A line end ("\n", "\r\n" or "\r") in the last two places is removed.
     size_t n = strlen(buffer);
@@ -153,14 +127,8 @@ char* SYS_FileGetStr(SYS_File_t* f, char* buffer, int size) {
 
 int SYS_FilePutStr(SYS_File_t* f, const char* format, ...) {
     errClear();
-    if (!f || !format) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
-    if (!f->hnd) {
-        errSetLastError(SYS_ERR_FILE);
-        return -1;
-    }
+    if (!f || !format) return fail(SYS_ERR_ARGUMENT, -1);
+    if (!f->hnd) return fail(SYS_ERR_FILE, -1);
     char buf[2048];
     va_list ap;
     va_start(ap, format);
@@ -179,10 +147,7 @@ int SYS_FileExist(const char* name) {
 int SYS_FileSize(const char* name) {
     errClear();
     struct stat st;
-    if (!name || stat(glider::toOsPath(name).c_str(), &st) != 0) {
-        errSetLastError(SYS_ERR_FILE);
-        return -1;
-    }
+    if (!name || stat(glider::toOsPath(name).c_str(), &st) != 0) return fail(SYS_ERR_FILE, -1);
     return st.st_size > INT_MAX ? INT_MAX : static_cast<int>(st.st_size);
 }
 

@@ -32,38 +32,27 @@ bool listMatches(const std::string& pattern, std::vector<std::string>* names) {
 
 int SYS_Glob(const char* pattern, SYS_Glob_t** out) {
     errClear();
-    if (!pattern || !out) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!pattern || !out) return fail(SYS_ERR_ARGUMENT, -1);
     *out = nullptr;
-    if (!*pattern) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!*pattern) return fail(SYS_ERR_ARGUMENT, -1);
     std::vector<std::string> names;
     if (!listMatches(glider::toSystemPath(pattern), &names) || names.empty()) {
-        errSetLastError(SYS_ERR_NO_MEMORY); // no match: the code the interface has always given
-        return -1;
+        return fail(SYS_ERR_NO_MEMORY, -1); // no match: the code the interface has always given
     }
     auto* g = static_cast<SYS_Glob_t*>(SYS_MemGet(sizeof(SYS_Glob_t), "SYS_Glob: glob"));
-    if (!g) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return -1;
-    }
+    if (!g) return fail(SYS_ERR_NO_MEMORY, -1);
     g->nr = 0;
-    g->list = static_cast<char**>(SYS_MemGet(static_cast<int>(names.size() * sizeof(char*)), "SYS_Glob: list"));
+    g->list =
+        static_cast<char**>(SYS_MemGet(static_cast<int>(names.size() * sizeof(char*)), "SYS_Glob: list"));
     if (!g->list) {
         SYS_MemFree(&g);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return -1;
+        return fail(SYS_ERR_NO_MEMORY, -1);
     }
     for (const std::string& n : names) {
         char* copy = SYS_StrDup(n.c_str());
         if (!copy) {
             SYS_GlobFree(&g);
-            errSetLastError(SYS_ERR_NO_MEMORY);
-            return -1;
+            return fail(SYS_ERR_NO_MEMORY, -1);
         }
         g->list[g->nr++] = copy;
     }
@@ -73,12 +62,10 @@ int SYS_Glob(const char* pattern, SYS_Glob_t** out) {
 
 int SYS_GlobFree(SYS_Glob_t** g) {
     errClear();
-    if (!g || !*g) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!g || !*g) return fail(SYS_ERR_ARGUMENT, -1);
     SYS_Glob_t* r = *g;
-    for (int i = 0; i < r->nr; ++i) SYS_MemFree(&r->list[i]);
+    for (int i = 0; i < r->nr; ++i)
+        SYS_MemFree(&r->list[i]);
     SYS_MemFree(&r->list);
     SYS_MemFree(g);
     return 0;

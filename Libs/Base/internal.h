@@ -3,6 +3,7 @@
 
 #define GLIDER_BASE_INTERNAL 1
 #include "Base.h"
+#include "fail.h"
 
 #include <cstdint>
 

@@ -58,8 +58,7 @@ bool addItem(SYS_List_t** list, const char* id, const char* value) {
     SYS_List_t* grown = (item->id && item->value) ? SYS_ListAddLast(*list, item) : nullptr;
     if (!grown) {
         releaseItem(item);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return false;
+        return fail(SYS_ERR_NO_MEMORY, false);
     }
     *list = grown;
     return true;
@@ -69,11 +68,8 @@ bool addItem(SYS_List_t** list, const char* id, const char* value) {
 
 SYS_List_t* SYS_LangSetFile(const char* name) {
     errClear();
-    if (!name) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
-    char* path = SYS_PathGet(1, name);
+    if (!name) return fail(SYS_ERR_ARGUMENT, nullptr);
+    char* path = SYS_PathGet(SYS_PATH_SYSTEM, name);
     if (!path) return nullptr; // the path builder has set its code
     errClear();
     SYS_DbgPrintf("[lang] language file: %s...\n", path);
@@ -81,22 +77,19 @@ SYS_List_t* SYS_LangSetFile(const char* name) {
     if (!SYS_FileExist(path)) {
         SYS_DbgPrintf("[lang] ...not found.\n");
         SYS_MemFree(&path);
-        errSetLastError(SYS_ERR_FILE);
-        return nullptr;
+        return fail(SYS_ERR_FILE, nullptr);
     }
     SYS_File_t* f = SYS_FileOpen(path, SYS_FILE_TEXT);
     if (!f) {
         SYS_DbgPrintf("[lang] ...open error.\n");
         SYS_MemFree(&path);
-        errSetLastError(SYS_ERR_OPEN);
-        return nullptr;
+        return fail(SYS_ERR_OPEN, nullptr);
     }
     auto* buf = static_cast<char*>(SYS_MemGet(kLineSize, "SYS_LangSetFile: temp buffer"));
     if (!buf) {
         SYS_FileClose(f);
         SYS_MemFree(&path);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
+        return fail(SYS_ERR_NO_MEMORY, nullptr);
     }
 
     SYS_List_t* list = nullptr;
@@ -124,8 +117,7 @@ SYS_List_t* SYS_LangSetFile(const char* name) {
         SYS_FileClose(f);
         SYS_MemFree(&buf);
         SYS_MemFree(&path);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
+        return fail(SYS_ERR_NO_MEMORY, nullptr);
     }
     SYS_DbgPrintf("[lang] ...added %d items.\n", count);
     SYS_FileClose(f);
@@ -136,10 +128,7 @@ SYS_List_t* SYS_LangSetFile(const char* name) {
 
 const char* SYS_LangGetPhrase(SYS_List_t* list, const char* name) {
     errClear();
-    if (!list || !name) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!list || !name) return fail(SYS_ERR_ARGUMENT, nullptr);
     unsigned int crc = phraseCrc(name);
     for (SYS_List_t* n = list; n; n = n->next) {
         auto* item = static_cast<SYS_Lang_t*>(n->data);

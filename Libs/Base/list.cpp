@@ -8,10 +8,7 @@ namespace {
 
 SYS_List_t* newNode(void* data, const char* info) {
     auto* n = static_cast<SYS_List_t*>(SYS_MemGet(sizeof(SYS_List_t), info));
-    if (!n) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!n) return fail(SYS_ERR_NO_MEMORY, nullptr);
     n->data = data;
     n->prev = n->next = nullptr;
     return n;
@@ -21,10 +18,7 @@ SYS_List_t* newNode(void* data, const char* info) {
 
 SYS_List_t* SYS_ListAddFirst(SYS_List_t* list, void* data) {
     errClear();
-    if (!data) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!data) return fail(SYS_ERR_ARGUMENT, nullptr);
     SYS_List_t* n = newNode(data, "SYS_ListAddFirst");
     if (!n) return nullptr;
     n->next = list;
@@ -34,15 +28,13 @@ SYS_List_t* SYS_ListAddFirst(SYS_List_t* list, void* data) {
 
 SYS_List_t* SYS_ListAddLast(SYS_List_t* list, void* data) {
     errClear();
-    if (!data) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!data) return fail(SYS_ERR_ARGUMENT, nullptr);
     SYS_List_t* n = newNode(data, "SYS_ListAddLast");
     if (!n) return nullptr;
     if (!list) return n;
     SYS_List_t* last = list;
-    while (last->next) last = last->next;
+    while (last->next)
+        last = last->next;
     last->next = n;
     n->prev = last;
     return list;
@@ -50,14 +42,13 @@ SYS_List_t* SYS_ListAddLast(SYS_List_t* list, void* data) {
 
 SYS_List_t* SYS_ListDelItem(SYS_List_t* list, void* data) {
     errClear();
-    if (!list || !data) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!list || !data) return fail(SYS_ERR_ARGUMENT, nullptr);
     for (SYS_List_t* n = list; n; n = n->next) {
         if (n->data != data) continue;
-        if (n->prev) n->prev->next = n->next;
-        else list = n->next;
+        if (n->prev)
+            n->prev->next = n->next;
+        else
+            list = n->next;
         if (n->next) n->next->prev = n->prev;
         SYS_MemFree(&n);
         return list;
@@ -67,10 +58,7 @@ SYS_List_t* SYS_ListDelItem(SYS_List_t* list, void* data) {
 
 int SYS_ListRemove(SYS_List_t* list) {
     errClear();
-    if (!list) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!list) return fail(SYS_ERR_ARGUMENT, -1);
     while (list) {
         SYS_List_t* next = list->next;
         SYS_MemFree(&list);

@@ -20,8 +20,8 @@ int32_t dFlags = 0;
 int32_t errCode = 0;
 
 namespace {
-char* dLog = nullptr;  // tracked copy of the log file name (absolute, system form)
-char dTmp[4096];       // the line being formatted, under the log lock
+char* dLog = nullptr; // tracked copy of the log file name (absolute, system form)
+char dTmp[4096];      // the line being formatted, under the log lock
 SYS_Mutex_t SYS__dLog__lock = nullptr;
 SYS_Mutex_t SYS__errCode__lock = nullptr;
 
@@ -82,19 +82,19 @@ void SYS_DbgInit(void) {
     dFlags = 0;
     SYS_dl_UnsupSymbols = 0;
     SYS_dl_ShowErrors = 0;
-    if (SYS_CfgGet("v", 0) > 0) dFlags = 1;
-    if (SYS_CfgGet("c", 0) > 0) dFlags = 3;
+    if (SYS_CfgGet("v", SYS_CFG_FLAG) > 0) dFlags = 1;
+    if (SYS_CfgGet("c", SYS_CFG_FLAG) > 0) dFlags = 3;
     if (!dFlags) return;
 
-    const char* name = reinterpret_cast<const char*>(SYS_CfgGet("debug-log", 1));
+    const char* name = reinterpret_cast<const char*>(SYS_CfgGet("debug-log", SYS_CFG_TEXT));
     if (!name || !*name) name = "debug.log";
     SYS_MemFree(&dLog);
     dLog = SYS_StrDup(absoluteLogName(name).c_str());
     if (dLog) remove(glider::toOsPath(dLog).c_str()); // each run starts a new log
 
     if (!SYS__dLog__lock) SYS__dLog__lock = SYS_MutexCreate();
-    SYS_dl_UnsupSymbols = SYS_CfgGet("debug-dlsymbols", 0) > 0;
-    SYS_dl_ShowErrors = SYS_CfgGet("debug-dlerrors", 0) > 0;
+    SYS_dl_UnsupSymbols = SYS_CfgGet("debug-dlsymbols", SYS_CFG_FLAG) > 0;
+    SYS_dl_ShowErrors = SYS_CfgGet("debug-dlerrors", SYS_CFG_FLAG) > 0;
 
     SYS_DbgPrintf("\n--- zelin!quarvex framework v0.5\n");
     SYS_DbgPrintf("--- started : %s\n\n", SYS_CurrentTime());
@@ -138,4 +138,6 @@ void SYS_DbgPrintf(const char* format, ...) {
     va_end(ap);
 }
 
-void SYS_DbgLog(const char* str) { SYS_DbgPrintf("%s", str ? str : ""); }
+void SYS_DbgLog(const char* str) {
+    SYS_DbgPrintf("%s", str ? str : "");
+}

@@ -49,7 +49,9 @@ struct LiveSet {
     size_t used = 0;  // live entries and tombstones
     size_t count = 0; // live entries
 
-    size_t home(uintptr_t p) const { return static_cast<size_t>(((p >> 4) * 0x9E3779B97F4A7C15ull) >> 20) & (cap - 1); }
+    size_t home(uintptr_t p) const {
+        return static_cast<size_t>(((p >> 4) * 0x9E3779B97F4A7C15ull) >> 20) & (cap - 1);
+    }
 
     bool contains(uintptr_t p) const {
         if (!cap || p <= kGone) return false;
@@ -62,7 +64,8 @@ struct LiveSet {
     bool reserveOne() {
         if ((used + 1) * 2 <= cap) return true;
         size_t ncap = 64;
-        while (ncap < (count + 1) * 4) ncap *= 2;
+        while (ncap < (count + 1) * 4)
+            ncap *= 2;
         auto* ns = static_cast<uintptr_t*>(calloc(ncap, sizeof(uintptr_t)));
         if (!ns) return false;
         uintptr_t* old = slots;
@@ -77,7 +80,8 @@ struct LiveSet {
     }
     void place(uintptr_t p) {
         size_t i = home(p);
-        while (slots[i] > kGone) i = (i + 1) & (cap - 1);
+        while (slots[i] > kGone)
+            i = (i + 1) & (cap - 1);
         if (slots[i] == kEmpty) ++used;
         slots[i] = p;
         ++count;
@@ -107,7 +111,9 @@ struct LiveSet {
 
 LiveSet live;
 
-uintptr_t headerAddress(const void* p) { return reinterpret_cast<uintptr_t>(p) - sizeof(mem_list_t); }
+uintptr_t headerAddress(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) - sizeof(mem_list_t);
+}
 
 // The header of a live block, or empty when `p` is not the start of one.
 mem_list_t* liveHeader(const void* p) {
@@ -126,8 +132,10 @@ void setInfo(mem_list_t* m, const char* info) {
 }
 
 void unlink(mem_list_t* m) {
-    if (m->prev) m->prev->next = m->next;
-    else mem_list = m->next;
+    if (m->prev)
+        m->prev->next = m->next;
+    else
+        mem_list = m->next;
     if (m->next) m->next->prev = m->prev;
 }
 
@@ -150,22 +158,19 @@ void* SYS_MemGet(int size, const char* info) {
     std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     if (size == 0) return nullptr;
-    if (size < 0) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (size < 0) return fail(SYS_ERR_NO_MEMORY, nullptr);
     auto* m = static_cast<mem_list_t*>(malloc(sizeof(mem_list_t) + static_cast<size_t>(size)));
     if (!m || !live.insert(reinterpret_cast<uintptr_t>(m))) {
         free(m);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
+        return fail(SYS_ERR_NO_MEMORY, nullptr);
     }
     m->id = kLiveMarker;
     m->size = size;
     m->prev = nullptr;
     setInfo(m, info);
     if (mem_log_alloc)
-        SYS_DbgPrintf("[mem]  - allocated: 0x%lx '%s'\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m)), m->info);
+        SYS_DbgPrintf("[mem]  - allocated: 0x%lx '%s'\n",
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m)), m->info);
     m->next = mem_list;
     if (mem_list) mem_list->prev = m;
     mem_list = m;
@@ -193,10 +198,7 @@ void* SYS_MemRealloc(void* p, int size, const char* info) {
     std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     auto** pp = static_cast<void**>(p);
-    if (!pp) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!pp) return fail(SYS_ERR_ARGUMENT, nullptr);
     if (size == 0) {
         SYS_MemFree(p);
         return nullptr;
@@ -206,25 +208,18 @@ void* SYS_MemRealloc(void* p, int size, const char* info) {
         return nullptr;
     }
     mem_list_t* m = liveHeader(*pp);
-    if (!m) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
-    if (size < 0 || !live.reserveOne()) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!m) return fail(SYS_ERR_ARGUMENT, nullptr);
+    if (size < 0 || !live.reserveOne()) return fail(SYS_ERR_NO_MEMORY, nullptr);
     const uintptr_t old = reinterpret_cast<uintptr_t>(m);
     auto* n = static_cast<mem_list_t*>(realloc(m, sizeof(mem_list_t) + static_cast<size_t>(size)));
-    if (!n) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!n) return fail(SYS_ERR_NO_MEMORY, nullptr);
     if (reinterpret_cast<uintptr_t>(n) != old) {
         live.erase(old);
         live.place(reinterpret_cast<uintptr_t>(n)); // room was reserved above
-        if (n->prev) n->prev->next = n;
-        else mem_list = n;
+        if (n->prev)
+            n->prev->next = n;
+        else
+            mem_list = n;
         if (n->next) n->next->prev = n;
     }
     n->size = size;
@@ -237,10 +232,7 @@ int SYS_MemSize(void* p) {
     std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     mem_list_t* m = liveHeader(p);
-    if (!m) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!m) return fail(SYS_ERR_ARGUMENT, -1);
     return m->size;
 }
 
@@ -250,15 +242,13 @@ void SYS_MemInfo(const char* filename) {
     if (!filename || !*filename) filename = "debug.mem";
     SYS_DbgPrintf("[mem] dump allocation list to '%s'.\n", filename);
     FILE* f = fopen(glider::toOsPath(filename).c_str(), "w");
-    if (!f) {
-        errSetLastError(SYS_ERR_REPORT_FILE);
-        return;
-    }
+    if (!f) return fail(SYS_ERR_REPORT_FILE);
     fprintf(f, "\n--- zelin!quarvex memory manager\n");
     fprintf(f, "--- started : %s\n\n", SYS_CurrentTime());
     if (mem_list) {
         fprintf(f, "Unreleased memory:\n\n");
-        for (mem_list_t* m = mem_list; m; m = m->next) fprintf(f, "%s -> %d bytes\n", m->info, m->size);
+        for (mem_list_t* m = mem_list; m; m = m->next)
+            fprintf(f, "%s -> %d bytes\n", m->info, m->size);
     } else {
         fprintf(f, "No memory allocated.\n");
     }
@@ -270,10 +260,7 @@ void SYS_MemDump(void* p) {
     std::lock_guard<std::recursive_mutex> guard(memLock);
     errClear();
     mem_list_t* m = liveHeader(p);
-    if (!m) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return;
-    }
+    if (!m) return fail(SYS_ERR_ARGUMENT);
     char name[256];
     snprintf(name, sizeof name, "%s.memdump", m->info);
     // The description may hold a file name taken from data: the dump always lands in the current
@@ -281,20 +268,17 @@ void SYS_MemDump(void* p) {
     for (char* c = name; *c; ++c)
         if (*c == '/' || *c == '\\' || static_cast<unsigned char>(*c) < 0x20) *c = '_';
     FILE* f = fopen(name, "wb");
-    if (!f) {
-        errSetLastError(SYS_ERR_REPORT_FILE);
-        return;
-    }
+    if (!f) return fail(SYS_ERR_REPORT_FILE);
     fwrite(m + 1, 1, static_cast<size_t>(m->size), f);
     fclose(f);
 }
 
 void SYS_MemInit(void) {
-    mem_log_alloc = SYS_CfgGet("debug-memalloc", 0) > 0;
-    mem_log_leak = SYS_CfgGet("debug-memleak", 0) > 0;
-    mem_assert_dfree = SYS_CfgGet("debug-dfree", 0) > 0;
+    mem_log_alloc = SYS_CfgGet("debug-memalloc", SYS_CFG_FLAG) > 0;
+    mem_log_leak = SYS_CfgGet("debug-memleak", SYS_CFG_FLAG) > 0;
+    mem_assert_dfree = SYS_CfgGet("debug-dfree", SYS_CFG_FLAG) > 0;
     SYS_MemFree(&mem_leak_file);
-    const char* mf = reinterpret_cast<const char*>(SYS_CfgGet("mf", 1));
+    const char* mf = reinterpret_cast<const char*>(SYS_CfgGet("mf", SYS_CFG_TEXT));
     if (mf) mem_leak_file = SYS_StrDup(mf);
     errClear();
 }

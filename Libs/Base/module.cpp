@@ -33,10 +33,10 @@ int SYS_BaseInit(dlLib base, int argc, char** argv, SYS_CPU_t** cpu) {
     SYS_TimerReset();
     if (base) SYS_DlAddLib(base, "Base");
 
-    char* dir = SYS_PathGet(2, "");
+    char* dir = SYS_PathGet(SYS_PATH_HOME, "");
     SYS_DbgPrintf("[base] HOME: '%s'\n", dir ? dir : "");
     SYS_MemFree(&dir);
-    dir = SYS_PathGet(1, "");
+    dir = SYS_PathGet(SYS_PATH_SYSTEM, "");
     SYS_DbgPrintf("[base] SYSTEM DIR: '%s'\n", dir ? dir : "");
     SYS_MemFree(&dir);
     return 0;

@@ -39,10 +39,7 @@ std::string homeFolder() {
 
 char* tracked(const std::string& s, const char* info) {
     auto* out = static_cast<char*>(SYS_MemGet(static_cast<int>(s.size() + 1), info));
-    if (!out) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!out) return fail(SYS_ERR_NO_MEMORY, nullptr);
     memcpy(out, s.c_str(), s.size() + 1);
     return out;
 }
@@ -60,22 +57,22 @@ char* SYS_PathGet(int kind, const char* name) {
     std::string result;
     const char* info = nullptr;
     switch (kind) {
-    case 0: return nullptr;
-    case 1:
+    case SYS_PATH_NONE:
+        return nullptr;
+    case SYS_PATH_SYSTEM:
         result = programFolder() + "\\" + name;
         info = "SYS_PathGet: system_dir";
         break;
-    case 2:
+    case SYS_PATH_HOME:
         result = homeFolder() + "\\" + path_homebase + "\\" + name;
         info = "SYS_PathGet: home_dir";
         break;
-    case 3:
+    case SYS_PATH_HOME_CONFIG:
         result = homeFolder() + "\\" + path_homebase + "\\config\\" + name;
         info = "SYS_PathGet: home_cfgdir";
         break;
     default:
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
+        return fail(SYS_ERR_ARGUMENT, nullptr);
     }
     return tracked(glider::toSystemPath(result), info);
 }

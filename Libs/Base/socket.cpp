@@ -18,11 +18,6 @@ namespace {
 
 int lastConnectError = 0; // the last connection error number, shared by all records
 
-int fail(int code, int result) {
-    errSetLastError(code);
-    return result;
-}
-
 // The resolver's answers that mean "no such host" rather than "could not ask".
 bool isUnknownHost(int rc) {
     switch (rc) {
@@ -46,7 +41,9 @@ int SYS_SocketInit(void) {
     return 0; // BSD sockets need no start-up
 }
 
-void SYS_SocketDone(void) { errClear(); }
+void SYS_SocketDone(void) {
+    errClear();
+}
 
 int SYS_SocketNew(SYS_Socket_t* s, const char* host, int port) {
     errClear();
@@ -88,31 +85,31 @@ int SYS_SocketNew(SYS_Socket_t* s, const char* host, int port) {
 
 void SYS_SocketSetConnectCB(SYS_Socket_t* s, SYS_SocketCB_t cb) {
     errClear();
-    if (!s || !cb) return (void)fail(SYS_ERR_ARGUMENT, 0);
+    if (!s || !cb) return fail(SYS_ERR_ARGUMENT);
     s->SYS_SocketConnect = cb;
 }
 
 void SYS_SocketSetConnectingCB(SYS_Socket_t* s, SYS_SocketCB_t cb) {
     errClear();
-    if (!s || !cb) return (void)fail(SYS_ERR_ARGUMENT, 0);
+    if (!s || !cb) return fail(SYS_ERR_ARGUMENT);
     s->SYS_SocketConnecting = cb;
 }
 
 void SYS_SocketErrorCB(SYS_Socket_t* s, SYS_SocketErrorCB_t cb) {
     errClear();
-    if (!s || !cb) return (void)fail(SYS_ERR_ARGUMENT, 0);
+    if (!s || !cb) return fail(SYS_ERR_ARGUMENT);
     s->SYS_SocketError = cb;
 }
 
 void SYS_SocketDisconnectCB(SYS_Socket_t* s, SYS_SocketCB_t cb) {
     errClear();
-    if (!s || !cb) return (void)fail(SYS_ERR_ARGUMENT, 0);
+    if (!s || !cb) return fail(SYS_ERR_ARGUMENT);
     s->SYS_SocketDisconnect = cb;
 }
 
 void SYS_SocketSetReadCB(SYS_Socket_t* s, SYS_SocketReadCB_t cb) {
     errClear();
-    if (!s || !cb) return (void)fail(SYS_ERR_ARGUMENT, 0);
+    if (!s || !cb) return fail(SYS_ERR_ARGUMENT);
     s->SYS_SocketRead = cb;
 }
 
@@ -179,7 +176,7 @@ int SYS_SocketRead(SYS_Socket_t* s, void* buffer, int size) {
 
 void SYS_SocketClose(SYS_Socket_t* s) {
     errClear();
-    if (!s || !s->connected) return (void)fail(SYS_ERR_ARGUMENT, 0);
+    if (!s || !s->connected) return fail(SYS_ERR_ARGUMENT);
     if (s->SYS_SocketDisconnect) s->SYS_SocketDisconnect(s);
     SYS_DbgPrintf("[netzwerk] close: %s\n", s->host);
     SYS_MemFree(&s->host);

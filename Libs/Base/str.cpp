@@ -63,15 +63,9 @@ char* SYS_StrDup(const char* str) {
     char info[80];
     snprintf(info, sizeof info, "Str: '%s'", str);
     size_t len = strlen(str);
-    if (len >= INT_MAX) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (len >= INT_MAX) return fail(SYS_ERR_NO_MEMORY, nullptr);
     auto* copy = static_cast<char*>(SYS_MemGet(static_cast<int>(len + 1), info));
-    if (!copy) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!copy) return fail(SYS_ERR_NO_MEMORY, nullptr);
     memcpy(copy, str, len + 1);
     return copy;
 }
@@ -79,7 +73,8 @@ char* SYS_StrDup(const char* str) {
 char* SYS_TrimLeft(char* str) {
     if (!str) return str;
     size_t skip = 0;
-    while (str[skip] == ' ') ++skip;
+    while (str[skip] == ' ')
+        ++skip;
     if (skip) memmove(str, str + skip, strlen(str + skip) + 1);
     return str;
 }
@@ -149,24 +144,16 @@ float SYS_Cutf(const char* str, char sep, int n) {
 char* SYS_StrRep(const char* str, const char* what, const char* with) {
     errClear();
     // An empty `what` would match everywhere without moving on: refused like a missing one.
-    if (!str || !what || !with || !*what) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!str || !what || !with || !*what) return fail(SYS_ERR_ARGUMENT, nullptr);
     size_t count = 0;
-    for (const char* hit = strstr(str, what); hit; hit = strstr(hit + 1, what)) ++count;
+    for (const char* hit = strstr(str, what); hit; hit = strstr(hit + 1, what))
+        ++count;
     size_t len = strlen(str), wlen = strlen(what), rlen = strlen(with);
     size_t size = len + count * rlen + 1;
     if (rlen && (size - len - 1) / rlen != count) size = SIZE_MAX; // overflow
-    if (size > INT_MAX) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (size > INT_MAX) return fail(SYS_ERR_NO_MEMORY, nullptr);
     auto* out = static_cast<char*>(SYS_MemGet(static_cast<int>(size), "SYS_StrRep: new buffer"));
-    if (!out) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!out) return fail(SYS_ERR_NO_MEMORY, nullptr);
     char* o = out;
     for (const char* i = str; *i;) {
         if (strncmp(i, what, wlen) == 0) {

@@ -22,8 +22,7 @@ void replaceText(char** slot, const char* text) {
 // The value of an os-release assignment: enclosing quotes removed, backslash escapes resolved.
 std::string unquote(const char* v) {
     std::string s(v);
-    if (s.size() >= 2 && (s[0] == '"' || s[0] == '\'') && s.back() == s[0])
-        s = s.substr(1, s.size() - 2);
+    if (s.size() >= 2 && (s[0] == '"' || s[0] == '\'') && s.back() == s[0]) s = s.substr(1, s.size() - 2);
     std::string out;
     for (size_t i = 0; i < s.size(); i++) {
         if (s[i] == '\\' && i + 1 < s.size()) i++;
@@ -89,22 +88,24 @@ void SYS_RemoveDatas(void) {
 
 char* SYS_GetString(int type) {
     errClear();
-    if (type < 0 || type > 5) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (type < 0 || type > 5) return fail(SYS_ERR_ARGUMENT, nullptr);
     SYS_CPU_t* cpu = SYS_GetCPU(); // detected once; later calls return the kept record
     switch (type) {
-    case 0: return os_type;
-    case 1: return os_distrib;
-    case 2: return os_kernel;
-    case 3: return cpu ? cpu->name : nullptr;
+    case 0:
+        return os_type;
+    case 1:
+        return os_distrib;
+    case 2:
+        return os_kernel;
+    case 3:
+        return cpu ? cpu->name : nullptr;
     case 4: {
         if (!cpu) return nullptr; // error 100 stays set
         static char speed[512];
         snprintf(speed, sizeof speed, "%.2f MHz", static_cast<double>(cpu->Speed));
         return speed;
     }
-    default: return reinterpret_cast<char*>(cpu);
+    default:
+        return reinterpret_cast<char*>(cpu);
     }
 }

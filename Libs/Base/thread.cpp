@@ -33,16 +33,24 @@ struct thread_start_t {
 
 int niceDeltaOf(int priority) {
     switch (priority) {
-    case -1: return 5;
-    case 1: return -5;
-    case 2: return -10;
-    default: return 0;
+    case -1:
+        return 5;
+    case 1:
+        return -5;
+    case 2:
+        return -10;
+    default:
+        return 0;
     }
 }
 
 // The record's stop request and kernel id are written by one thread and read by others.
-int loadExit(SYS_Thread_t* t) { return std::atomic_ref<int>(t->exit).load(); }
-long loadThreadId(SYS_Thread_t* t) { return std::atomic_ref<long>(t->thread_id).load(); }
+int loadExit(SYS_Thread_t* t) {
+    return std::atomic_ref<int>(t->exit).load();
+}
+long loadThreadId(SYS_Thread_t* t) {
+    return std::atomic_ref<long>(t->thread_id).load();
+}
 
 void* threadEntry(void* p) {
     thread_start_t start = *static_cast<thread_start_t*>(p);
@@ -103,20 +111,15 @@ void SYS_ThreadDone(void) {
 SYS_Thread_t* SYS_ThreadCreate(SYS_Thread_proc proc, void* arg, int priority, const char* name) {
     errClear();
     if (!proc) { // nothing to run: refused instead of starting a thread that would crash
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
+        return fail(SYS_ERR_ARGUMENT, nullptr);
     }
     auto* t = static_cast<SYS_Thread_t*>(SYS_MemGet(sizeof(SYS_Thread_t), "SYS_ThreadCreate: new entry"));
-    if (!t) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!t) return fail(SYS_ERR_NO_MEMORY, nullptr);
     memset(t, 0, sizeof *t);
     t->name = (name && *name) ? SYS_StrDup(name) : nullptr;
     if (!t->name) { // an empty name counts as a failed copy
         SYS_MemFree(&t);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
+        return fail(SYS_ERR_NO_MEMORY, nullptr);
     }
     t->proc = proc;
     t->arg = arg;
@@ -127,8 +130,7 @@ SYS_Thread_t* SYS_ThreadCreate(SYS_Thread_proc proc, void* arg, int priority, co
     SYS_MutexUnlock(SYS__thread_list__lock);
     if (!list) {
         releaseRecord(t);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
+        return fail(SYS_ERR_NO_MEMORY, nullptr);
     }
 
     SYS_DbgPrintf("[thread] create thread: \"%s\"\n", t->name);
@@ -141,8 +143,7 @@ SYS_Thread_t* SYS_ThreadCreate(SYS_Thread_proc proc, void* arg, int priority, co
         thread_list = SYS_ListDelItem(thread_list, t);
         SYS_MutexUnlock(SYS__thread_list__lock);
         releaseRecord(t);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
+        return fail(SYS_ERR_NO_MEMORY, nullptr);
     }
     t->id = static_cast<uintptr_t>(handle);
     SYS_DbgPrintf("[thread] thread created: \"%s\" (priority: %d)\n", t->name, priority);
@@ -151,17 +152,13 @@ SYS_Thread_t* SYS_ThreadCreate(SYS_Thread_proc proc, void* arg, int priority, co
 
 int SYS_ThreadKill(SYS_Thread_t** thread) {
     errClear();
-    if (!thread || !*thread) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!thread || !*thread) return fail(SYS_ERR_ARGUMENT, -1);
     SYS_Thread_t* t = *thread;
     auto handle = static_cast<pthread_t>(t->id);
     if (pthread_equal(handle, pthread_self())) {
         // A thread cannot wait for its own end; releasing its record now would pull it away
         // from under the running thread.
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
+        return fail(SYS_ERR_ARGUMENT, -1);
     }
     SYS_DbgPrintf("[thread] terminate thread: \"%s\"\n", t->name);
     std::atomic_ref<int>(t->exit).store(1);

@@ -3,32 +3,27 @@
 // Records and function signatures of GX's exported interface: windows with an OpenGL context,
 // their events delivered as gx_event_t records to a callback, display modes, and the adapter and
 // video-memory report. Every function clears Base's last-error code on entry (gxUpdate excepted)
-// and sets one of the codes below on failure.
+// and sets one of its codes (GX_ERR_*, below, beside Base's) on failure.
 //
-// Error codes of GX, beside Base's:
-//   3001  GL initialisation or GL context failure
-//   3005  window record or window not created (or not a window of this module)
-//   3006  gxOptions needs a window for this parameter
-//   3007  display mode change refused
-//   3008  window class not available (no video system to open windows on)
-//
-// The player includes this header and binds the names of GX_FUNCTIONS by name; inside GX it
+// Clients bind GX's names into the record gx_api_t (glider/binding.h); inside GX it
 // declares the exported functions themselves. Pointers are native (64-bit); every other field is
 // 32-bit unless its type says otherwise.
 #pragma once
 
 #include <cstdint>
 
+#include "glider/binding.h"
 #include "glider/types.h"
 
 struct SYS_List_t; // Base's list node (Base.h)
 
+// GX's error codes.
 enum {
-    GX_ERR_GL = 3001,
-    GX_ERR_WINDOW = 3005,
-    GX_ERR_NO_WINDOW = 3006,
-    GX_ERR_MODE = 3007,
-    GX_ERR_CLASS = 3008,
+    GX_ERR_GL = 3001,        // GL initialisation or GL context failure
+    GX_ERR_WINDOW = 3005,    // window record or window not created (or not a window of this module)
+    GX_ERR_NO_WINDOW = 3006, // gxOptions needs a window for this parameter
+    GX_ERR_MODE = 3007,      // display mode change refused
+    GX_ERR_CLASS = 3008,     // window class not available (no video system to open windows on)
 };
 
 // gx_event_t.type
@@ -172,15 +167,15 @@ struct gx_videomode_t {
 static_assert(sizeof(gx_videomode_t) == 12, "a video mode record is 12 bytes");
 
 // The exported functions: X(return type, name, (parameters)).
-//   gxInit          0, or -1 with 3001 when the OpenGL library cannot be loaded
+//   gxInit          0, or -1 with GX_ERR_GL when the OpenGL library cannot be loaded
 //   gxDone          0
-//   gxCreateWindow  a new record (no platform window yet); empty with 3005
-//   gxShowWindow    0, or -1 with 3008, 3005 or 3001
-//   gxOptions       see GX_OPT_*; -1 with 3006 when a parameter needs a window and has none
+//   gxCreateWindow  a new record (no platform window yet); empty with GX_ERR_WINDOW
+//   gxShowWindow    0, or -1 with GX_ERR_CLASS, GX_ERR_WINDOW or GX_ERR_GL
+//   gxOptions       see GX_OPT_*; -1 with GX_ERR_NO_WINDOW when a parameter needs a window and has none
 //   gxUpdate        swaps the buffers and dispatches pending events; 0
-//   gxDestroyWindow 0, or -1 with 3005 for a record that is not a live window of GX
+//   gxDestroyWindow 0, or -1 with GX_ERR_WINDOW for a record that is not a live window of GX
 //   gxGetVideoModes Base list of gx_videomode_t (tracked blocks), owned by the caller; may be empty
-//   gxSetVideoMode  0, or -1 with 3007
+//   gxSetVideoMode  0, or -1 with GX_ERR_MODE
 #define GX_FUNCTIONS(X)                                                                                      \
     X(int, gxInit, (void))                                                                                   \
     X(int, gxDone, (void))                                                                                   \
@@ -197,6 +192,9 @@ static_assert(sizeof(gx_videomode_t) == 12, "a video mode record is 12 bytes");
 #define GX_VARIABLES(X)                                                                                      \
     X(void*, _wglChoosePixelFormatARB)                                                                       \
     X(void*, _wglGetExtensionsStringARB)
+
+// The record a client binds GX's functions into (glider/binding.h).
+GLIDER_BINDING(gx_api_t, GX_FUNCTIONS)
 
 #ifdef GLIDER_GX_INTERNAL
 #define X(ret, name, params) GLIDER_API ret name params;

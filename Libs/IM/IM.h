@@ -7,20 +7,16 @@
 // reads and clears it. All memory handed out is Base tracked memory; a record is released with
 // txFree(&record).
 //
-// Error codes of IM, beside Base's:
-//   1000  no codec recognises the data / can write the type; too few bits for the operation
-//   1001  no image given to txDup
-//   1002  the data is shorter than its format needs (header, colour map, pixels or levels)
-//   1003  the alpha map was not found
-//   1004  wrong depth for a converter
-//   1005  a writer cannot store the record
+// IM's own error codes (TX_ERR_*, below) come beside Base's.
 //
-// The player and the texture cache include this header and bind the names of IM_FUNCTIONS (and
-// DXT_FUNCTIONS) by name; inside IM it declares the exported functions themselves.
+// Clients bind IM's names into the records tx_player_api_t, tx_api_t and tx_data_t (end of this
+// header); inside IM it declares the exported functions themselves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "glider/binding.h"
 #include "glider/types.h"
 
 enum { TX_MAX_LEVELS = 13 };
@@ -43,12 +39,12 @@ enum {
 enum { TX_TGA = 0, TX_JPEG = 1, TX_PNG = 3, TX_DDS = 4, TX_DDZ = 5 };
 // IM's error codes.
 enum {
-    TX_ERR_UNKNOWN = 1000,
-    TX_ERR_NO_IMAGE = 1001,
-    TX_ERR_SHORT = 1002,
-    TX_ERR_NO_ALPHA = 1003,
-    TX_ERR_DEPTH = 1004,
-    TX_ERR_UNSUPPORTED = 1005,
+    TX_ERR_UNKNOWN = 1000,     // no codec recognises the data / can write the type; too few bits
+    TX_ERR_NO_IMAGE = 1001,    // no image given to txDup
+    TX_ERR_SHORT = 1002,       // the data is shorter than its format needs (header, map, pixels, levels)
+    TX_ERR_NO_ALPHA = 1003,    // the alpha map was not found
+    TX_ERR_DEPTH = 1004,       // wrong depth for a converter
+    TX_ERR_UNSUPPORTED = 1005, // a writer cannot store the record
 };
 
 // One image of up to 13 levels (level 0 = full size, then mipmaps). Rows top to bottom, each
@@ -60,12 +56,28 @@ struct txBitmap {
     int32_t fourcc;  // DDS: "DXT1"/"DXT3"/"DXT5" as a little-endian number; 0 otherwise
     int32_t width;
     int32_t height;
-    int32_t bpp;     // 8, 24 or 32 (48/64 for 16-bit PNG)
-    int32_t mipmap;  // number of levels present
+    int32_t bpp;      // 8, 24 or 32 (48/64 for 16-bit PNG)
+    int32_t mipmap;   // number of levels present
     uint8_t* palette; // 256 entries of red, green, blue, 0; empty unless a palette image
     int32_t imagesize[TX_MAX_LEVELS];
     uint8_t* image[TX_MAX_LEVELS]; // each a separate tracked block; empty when not present
 };
+
+// A one-level record over `size` bytes of pixels that the caller owns, for IM's writers, which
+// only read it. Not a tracked record: never hand it to txFree.
+inline txBitmap txBitmapOver(int width, int height, int bpp, int type, int subtype, uint8_t* pixels,
+                             size_t size) {
+    txBitmap b{};
+    b.type = type;
+    b.subtype = subtype;
+    b.width = width;
+    b.height = height;
+    b.bpp = bpp;
+    b.mipmap = 1;
+    b.imagesize[0] = static_cast<int32_t>(size);
+    b.image[0] = pixels;
+    return b;
+}
 
 typedef int (*tx_open_t)(const char* name);
 typedef void* (*tx_read_t)(void);
@@ -75,9 +87,9 @@ typedef int (*tx_fexist_t)(const char* name);
 
 // The five file callbacks every load reads through.
 struct txFunctions {
-    tx_open_t Open;     // 0, or non-zero with the Base error code set
-    tx_read_t Read;     // whole file in a new tracked block; empty on failure
-    tx_fsize_t FSize;   // size of the open file
+    tx_open_t Open;   // 0, or non-zero with the Base error code set
+    tx_read_t Read;   // whole file in a new tracked block; empty on failure
+    tx_fsize_t FSize; // size of the open file
     tx_close_t Close;
     tx_fexist_t FExist; // kept, not called by IM
 };
@@ -87,49 +99,48 @@ struct tx_register_t {
     int32_t type;
     const char* name;
     const char* type_name;
-    int (*image_type)(const void* buffer);             // 0 when the data is of this format
+    int (*image_type)(const void* buffer);              // 0 when the data is of this format
     txBitmap* (*decoder)(const void* buffer, int size); // empty on failure
     int (*encoder)(const char* name, txBitmap* smp);    // 0 / -1, or no encoder
 };
 
 // The exported functions: X(return type, name, (parameters)). IM_PLAYER_FUNCTIONS are the sixteen
 // the player binds, in its binding order; IM_FUNCTIONS is every exported tx function.
-#define IM_PLAYER_FUNCTIONS(X)                                                                   \
-    X(int, txGetResult, (void))                                                                 \
-    X(int, txGetVersion, (void))                                                                \
-    X(int, txFree, (txBitmap * *smp))                                                           \
-    X(int, txGetDepth, (txBitmap * smp))                                                        \
-    X(txBitmap*, txDup, (txBitmap * smp))                                                       \
-    X(int, tx24to32, (txBitmap * bf))                                                           \
-    X(int, tx24to8, (txBitmap * bf, int type))                                                  \
-    X(txBitmap*, txIntensity, (txBitmap * bf, int type))                                        \
-    X(int, txScale, (txBitmap * smp, int w, int h))                                             \
-    X(int, txOptions, (int opt, int param))                                                     \
-    X(int, txBGR2RGB, (txBitmap * bf))                                                          \
-    X(void*, txGetImage, (txBitmap * smp, int level))                                           \
-    X(int, txGetImageSize, (txBitmap * smp, int level))                                         \
-    X(int, txInit, (txFunctions * st))                                                          \
-    X(txBitmap*, txLoad, (const char* name))                                                    \
+#define IM_PLAYER_FUNCTIONS(X)                                                                               \
+    X(int, txGetResult, (void))                                                                              \
+    X(int, txGetVersion, (void))                                                                             \
+    X(int, txFree, (txBitmap * *smp))                                                                        \
+    X(int, txGetDepth, (txBitmap * smp))                                                                     \
+    X(txBitmap*, txDup, (txBitmap * smp))                                                                    \
+    X(int, tx24to32, (txBitmap * bf))                                                                        \
+    X(int, tx24to8, (txBitmap * bf, int type))                                                               \
+    X(txBitmap*, txIntensity, (txBitmap * bf, int type))                                                     \
+    X(int, txScale, (txBitmap * smp, int w, int h))                                                          \
+    X(int, txOptions, (int opt, int param))                                                                  \
+    X(int, txBGR2RGB, (txBitmap * bf))                                                                       \
+    X(void*, txGetImage, (txBitmap * smp, int level))                                                        \
+    X(int, txGetImageSize, (txBitmap * smp, int level))                                                      \
+    X(int, txInit, (txFunctions * st))                                                                       \
+    X(txBitmap*, txLoad, (const char* name))                                                                 \
     X(int, txSave, (int type, const char* name, txBitmap* smp))
 
-#define IM_OTHER_FUNCTIONS(X)                                                                    \
-    X(tx_register_t*, txImageType, (const void* buffer))                                        \
-    X(int, txAddAlphaChannel, (const char* name, txBitmap* smp))                                \
-    X(void, txPalette8toRBG24, (const uint8_t* src, uint8_t* dst, int num_pixels,               \
-                                const uint8_t* palette))                                        \
-    X(int, txIOpen, (const char* name))                                                         \
-    X(void*, txIRead, (void))                                                                   \
-    X(int, txIFSize, (void))                                                                    \
-    X(int, txIClose, (void))                                                                    \
+#define IM_OTHER_FUNCTIONS(X)                                                                                \
+    X(tx_register_t*, txImageType, (const void* buffer))                                                     \
+    X(int, txAddAlphaChannel, (const char* name, txBitmap* smp))                                             \
+    X(void, txPalette8toRBG24, (const uint8_t* src, uint8_t* dst, int num_pixels, const uint8_t* palette))   \
+    X(int, txIOpen, (const char* name))                                                                      \
+    X(void*, txIRead, (void))                                                                                \
+    X(int, txIFSize, (void))                                                                                 \
+    X(int, txIClose, (void))                                                                                 \
     X(int, txIFExist, (const char* name))
 
 #define IM_FUNCTIONS(X) IM_PLAYER_FUNCTIONS(X) IM_OTHER_FUNCTIONS(X)
 
 // The DXT block decoders: one level of blocks into width x height pixels of bpp/8 bytes (3 or 4),
 // red first, rows top to bottom.
-#define DXT_FUNCTIONS(X)                                                                         \
-    X(void, DecompressDXT1, (const void* compressed, void* data, int width, int height, int bpp)) \
-    X(void, DecompressDXT3, (const void* compressed, void* data, int width, int height, int bpp)) \
+#define DXT_FUNCTIONS(X)                                                                                     \
+    X(void, DecompressDXT1, (const void* compressed, void* data, int width, int height, int bpp))            \
+    X(void, DecompressDXT3, (const void* compressed, void* data, int width, int height, int bpp))            \
     X(void, DecompressDXT5, (const void* compressed, void* data, int width, int height, int bpp))
 
 // Settings for txOptions(opt, param).
@@ -152,21 +163,28 @@ enum {
 
 // Exported data, by name: the registry and the module's settings.
 //   X(type, name, array suffix)
-#define IM_VARIABLES(X)                                                                          \
-    X(tx_register_t*, tx_modules, [6])                                                          \
-    X(tx_open_t, txOpen, )                                                                      \
-    X(tx_read_t, txRead, )                                                                      \
-    X(tx_fsize_t, txFSize, )                                                                    \
-    X(tx_close_t, txClose, )                                                                    \
-    X(tx_fexist_t, txFExist, )                                                                  \
-    X(int32_t, txLevel, )                                                                       \
-    X(int32_t, txQuality, )                                                                     \
-    X(int32_t, txByteOrder, )                                                                   \
-    X(int32_t, txFlip, )                                                                        \
-    X(int32_t, txDecompression, )                                                               \
-    X(int32_t, txCMDParam, )                                                                    \
-    X(const char*, txFileName, )                                                                \
+#define IM_VARIABLES(X)                                                                                      \
+    X(tx_register_t*, tx_modules, [6])                                                                       \
+    X(tx_open_t, txOpen, )                                                                                   \
+    X(tx_read_t, txRead, )                                                                                   \
+    X(tx_fsize_t, txFSize, )                                                                                 \
+    X(tx_close_t, txClose, )                                                                                 \
+    X(tx_fexist_t, txFExist, )                                                                               \
+    X(int32_t, txLevel, )                                                                                    \
+    X(int32_t, txQuality, )                                                                                  \
+    X(int32_t, txByteOrder, )                                                                                \
+    X(int32_t, txFlip, )                                                                                     \
+    X(int32_t, txDecompression, )                                                                            \
+    X(int32_t, txCMDParam, )                                                                                 \
+    X(const char*, txFileName, )                                                                             \
     X(const char*, comment, )
+
+// The records a client binds IM into (glider/binding.h): the player's sixteen names, every
+// function with the DXT decoders, and the exported data.
+#define IM_ALL_FUNCTIONS(X) IM_FUNCTIONS(X) DXT_FUNCTIONS(X)
+GLIDER_BINDING(tx_player_api_t, IM_PLAYER_FUNCTIONS)
+GLIDER_BINDING(tx_api_t, IM_ALL_FUNCTIONS)
+GLIDER_DATA_BINDING(tx_data_t, IM_VARIABLES)
 
 #ifdef GLIDER_IM_INTERNAL
 #define X(ret, name, params) GLIDER_API ret name params;

@@ -41,13 +41,16 @@ bool makePlan(uint32_t fourcc, int fileLevels, Plan* p) {
     case im::kFourccDXT5:
         p->block = 16, p->bpp = 32, p->decode = DecompressDXT5, allowed = ddsDXT5;
         break;
-    default: return false;
+    default:
+        return false;
     }
     // The blocks stay as stored when the decision is exactly 1.
     p->keep = txDecompression == 1 && allowed != 0;
     // The subtype says what the record holds: the DXT format of kept blocks, else the channels.
     if (p->keep)
-        p->subtype = fourcc == im::kFourccDXT1 ? TX_SUB_DXT1 : fourcc == im::kFourccDXT3 ? TX_SUB_DXT3 : TX_SUB_DXT5;
+        p->subtype = fourcc == im::kFourccDXT1   ? TX_SUB_DXT1
+                     : fourcc == im::kFourccDXT3 ? TX_SUB_DXT3
+                                                 : TX_SUB_DXT5;
     else
         p->subtype = fourcc == im::kFourccDXT1 ? TX_SUB_COLOR : TX_SUB_ALPHA;
     // Reduced quality drops the first one or two levels of a chain, but always leaves one.
@@ -105,10 +108,42 @@ void startRecord(txBitmap* smp, const Plan& p, int w, int h) {
     smp->type = p.keep ? TX_TYPE_DXT : TX_TYPE_RGB;
     smp->subtype = p.subtype;
     smp->bpp = p.bpp;
-    for (int i = 0; i < p.drop; ++i) halve(&w, &h);
+    for (int i = 0; i < p.drop; ++i)
+        halve(&w, &h);
     smp->width = w;
     smp->height = h;
     smp->mipmap = 0;
+}
+
+// What differs between the level chains of the two readers: the descriptions of the tracked
+// blocks a level takes. Where a level's bytes come from is the reader's own (`next` below).
+struct LevelInfo {
+    const char* kept;    // a level kept as blocks
+    const char* decoded; // a level decoded to pixels
+};
+constexpr LevelInfo kDdsLevels{"ddsRead: bitmap (mipmap)", "ddsRead: bitmap (mipmap, decompress)"};
+constexpr LevelInfo kDdzLevels{"ddzRead: dec.nocomp.", "ddzRead: bitmap (mipmap, decompress)"};
+
+// The level chain both readers share: up to `count` levels from w x h down, each half the one
+// before. The chain ends after the 1x1 level, after `count` levels, or when the record is full;
+// `mipmap` counts the levels really stored. next(kept, expected, &blocks, &unpacked) reads the
+// next level of the file (`expected` bytes of blocks; `kept` false for a level the plan drops,
+// which is read past but not checked further) and gives its blocks, or a tracked block of them.
+template <typename Next>
+int readLevels(txBitmap* smp, const Plan& p, int w, int h, int count, const LevelInfo& info, Next next) {
+    for (int i = 0; i < count && smp->mipmap < TX_MAX_LEVELS; ++i) {
+        const size_t expected = levelBlockBytes(p, w, h);
+        const bool kept = i >= p.drop;
+        const uint8_t* blocks = nullptr;
+        uint8_t* unpacked = nullptr;
+        if (int err = next(kept, expected, &blocks, &unpacked)) return err;
+        if (kept)
+            if (int err = addLevel(smp, p, w, h, blocks, expected, unpacked, info.kept, info.decoded))
+                return err;
+        if (w == 1 && h == 1) break;
+        halve(&w, &h);
+    }
+    return 0;
 }
 
 int readDds(const void* buffer, int size, txBitmap** out) {
@@ -131,19 +166,11 @@ int readDds(const void* buffer, int size, txBitmap** out) {
     if (!smp.p) return SYS_ERR_NO_MEMORY;
     startRecord(smp.p, p, w, h);
     smp->fourcc = static_cast<int32_t>(fourcc);
-    // The chain ends after the 1x1 level, after the levels the header names, or when the record is
-    // full; `mipmap` counts the levels really stored.
-    for (int i = 0; i < fileLevels && smp->mipmap < TX_MAX_LEVELS; ++i) {
-        size_t n = levelBlockBytes(p, w, h);
-        const uint8_t* blocks;
-        if (!in.view(&blocks, n)) return TX_ERR_SHORT;
-        if (i >= p.drop)
-            if (int err = addLevel(smp.p, p, w, h, blocks, n, nullptr, "ddsRead: bitmap (mipmap)",
-                                   "ddsRead: bitmap (mipmap, decompress)"))
-                return err;
-        if (w == 1 && h == 1) break;
-        halve(&w, &h);
-    }
+    // A DDS level is its blocks, one after the other.
+    auto next = [&in](bool, size_t expected, const uint8_t** blocks, uint8_t**) -> int {
+        return in.view(blocks, expected) ? 0 : TX_ERR_SHORT;
+    };
+    if (int err = readLevels(smp.p, p, w, h, fileLevels, kDdsLevels, next)) return err;
     *out = smp.release();
     return 0;
 }
@@ -192,27 +219,18 @@ int readDdz(const void* buffer, int size, txBitmap** out) {
     im::BitmapGuard smp(im::newBitmap("ddsRead: struct"));
     if (!smp.p) return SYS_ERR_NO_MEMORY;
     startRecord(smp.p, p, w, h);
-    for (int i = 0; i < mipCount && smp->mipmap < TX_MAX_LEVELS; ++i) {
+    // A DDZ level is a length, then a packed block (positive length) or the blocks as they are
+    // (negative length).
+    auto next = [&in](bool kept, size_t expected, const uint8_t** blocks, uint8_t** unpacked) -> int {
         int32_t len;
         if (!in.readI32LE(&len)) return TX_ERR_SHORT;
         size_t n = len > 0 ? static_cast<size_t>(len) : static_cast<size_t>(-static_cast<int64_t>(len));
-        const uint8_t* data;
-        if (!in.view(&data, n)) return TX_ERR_SHORT;
-        size_t expected = levelBlockBytes(p, w, h);
-        if (i >= p.drop) {
-            uint8_t* unpacked = nullptr;
-            if (len > 0) {
-                if (int err = unpackLevel(data, n, expected, &unpacked)) return err;
-            } else if (n != expected) {
-                return TX_ERR_SHORT;
-            }
-            if (int err = addLevel(smp.p, p, w, h, data, expected, unpacked, "ddzRead: dec.nocomp.",
-                                   "ddzRead: bitmap (mipmap, decompress)"))
-                return err;
-        }
-        if (w == 1 && h == 1) break;
-        halve(&w, &h);
-    }
+        if (!in.view(blocks, n)) return TX_ERR_SHORT;
+        if (!kept) return 0;
+        if (len > 0) return unpackLevel(*blocks, n, expected, unpacked);
+        return n == expected ? 0 : TX_ERR_SHORT;
+    };
+    if (int err = readLevels(smp.p, p, w, h, mipCount, kDdzLevels, next)) return err;
     *out = smp.release();
     return 0;
 }
@@ -252,13 +270,15 @@ int writeDdz(const char* name, txBitmap* smp) {
         glider::ByteWriter len;
         if (usePacked) {
             len.writeI32LE(packedSize);
-            ok = im::writeAll(f, len.data.data(), 4) && im::writeAll(f, packed, static_cast<size_t>(packedSize));
+            ok = im::writeAll(f, len.data.data(), 4) &&
+                 im::writeAll(f, packed, static_cast<size_t>(packedSize));
             if (txLevel)
                 SYS_DbgPrintf("%d -> %d (%.2f%%)\n", levelSize, packedSize, 100.0 * packedSize / levelSize);
             writtenSum += packedSize;
         } else {
             len.writeI32LE(-levelSize);
-            ok = im::writeAll(f, len.data.data(), 4) && im::writeAll(f, smp->image[i], static_cast<size_t>(levelSize));
+            ok = im::writeAll(f, len.data.data(), 4) &&
+                 im::writeAll(f, smp->image[i], static_cast<size_t>(levelSize));
             if (txLevel) SYS_DbgPrintf("not compressed\n");
             writtenSum += levelSize;
         }
@@ -297,7 +317,8 @@ int ddzWrite(const char* name, txBitmap* smp) {
     return im::encodeWith([&] { return writeDdz(name, smp); });
 }
 
-tx_register_t dds_register = {TX_DDS, "zelin!quarvex's DDS input filter", "Windows DirectDrawSurface (DDS)",
-                              ddsImageType, ddsRead, nullptr};
-tx_register_t ddz_register = {TX_DDZ, "zelin!quarvex's PKD filter", "Z packed DDS (PKD)", ddzImageType, ddzRead,
-                              ddzWrite};
+tx_register_t dds_register = {
+    TX_DDS, "zelin!quarvex's DDS input filter", "Windows DirectDrawSurface (DDS)", ddsImageType, ddsRead,
+    nullptr};
+tx_register_t ddz_register = {
+    TX_DDZ, "zelin!quarvex's PKD filter", "Z packed DDS (PKD)", ddzImageType, ddzRead, ddzWrite};

@@ -60,7 +60,7 @@ constexpr uint32_t kFourccDXT1 = 0x31545844; // "DXT1"
 constexpr uint32_t kFourccDXT3 = 0x33545844;
 constexpr uint32_t kFourccDXT5 = 0x35545844;
 
-// A new zeroed record, or empty (out of memory, error 5 set by Base).
+// A new zeroed record, or empty (out of memory, SYS_ERR_NO_MEMORY set by Base).
 txBitmap* newBitmap(const char* info);
 // Releases every level, the palette and the record; does not touch the error code when the
 // record is empty.

@@ -55,15 +55,9 @@ std::string alphaMapName(const char* name) {
 txBitmap* txLoad(const char* name) {
     errClear();
     txFileName = name;
-    if (!name) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!name) return fail(SYS_ERR_ARGUMENT, nullptr);
     if (txLevel) SYS_DbgPrintf("[tx] Load bitmap: %s\n", name);
-    if (!txOpen || !txRead || !txFSize || !txClose) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!txOpen || !txRead || !txFSize || !txClose) return fail(SYS_ERR_ARGUMENT, nullptr);
     if (txOpen(name) != 0) return nullptr; // the callback's code stays
     void* buffer = txRead();
     if (!buffer) return nullptr;
@@ -80,16 +74,14 @@ txBitmap* txLoad(const char* name) {
     tx_register_t* codec = findCodec(probe);
     if (!codec) {
         SYS_MemFree(&buffer);
-        errSetLastError(TX_ERR_UNKNOWN);
-        return nullptr;
+        return fail(TX_ERR_UNKNOWN, nullptr);
     }
     if (txLevel) SYS_DbgPrintf("[tx] type: %s\n", codec->type_name);
     txBitmap* smp = codec->decoder(buffer, size);
     if (!smp) {
         int err = errGetLastError();
         SYS_MemFree(&buffer);
-        errSetLastError(err ? err : TX_ERR_SHORT);
-        return nullptr;
+        return fail(err ? err : TX_ERR_SHORT, nullptr);
     }
     smp->source = codec->type;
     SYS_MemFree(&buffer);
@@ -118,8 +110,7 @@ txBitmap* txLoad(const char* name) {
         if (txLevel) SYS_DbgPrintf("[tx] Horizontal flipping.\n");
         if (!flipRows(smp)) {
             im::freeBitmap(&smp);
-            errSetLastError(SYS_ERR_NO_MEMORY);
-            return nullptr;
+            return fail(SYS_ERR_NO_MEMORY, nullptr);
         }
     }
 
@@ -134,38 +125,33 @@ txBitmap* txLoad(const char* name) {
 
 int txAddAlphaChannel(const char* name, txBitmap* smp) {
     errClear();
-    if (!smp) {
-        errSetLastError(TX_ERR_NO_IMAGE);
-        return -1;
-    }
+    if (!smp) return fail(TX_ERR_NO_IMAGE, -1);
     // The alpha map is loaded as a nested load: raw, without an alpha map of its own.
     int outer = std::exchange(FirstLoop, 0);
     txBitmap* map = txLoad(name);
     FirstLoop = outer;
     if (!map) {
         if (txLevel) SYS_DbgPrintf("[tx] alpha map not found.\n");
-        errSetLastError(TX_ERR_NO_ALPHA);
-        return -1;
+        return fail(TX_ERR_NO_ALPHA, -1);
     }
     // Only true-colour pixels have a fourth byte to fill; writing every fourth byte of a grey,
     // palette or 16-bit image would corrupt it.
-    if (smp->type == TX_TYPE_DXT || (smp->bpp != 24 && smp->bpp != 32) || !smp->image[0] ||
-        !map->image[0] || map->type == TX_TYPE_DXT) {
+    if (smp->type == TX_TYPE_DXT || (smp->bpp != 24 && smp->bpp != 32) || !smp->image[0] || !map->image[0] ||
+        map->type == TX_TYPE_DXT) {
         im::freeBitmap(&map);
-        errSetLastError(TX_ERR_UNKNOWN);
-        return -1;
+        return fail(TX_ERR_UNKNOWN, -1);
     }
     if (smp->bpp == 24 && tx24to32(smp) != 0) {
         im::freeBitmap(&map);
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return -1;
+        return fail(SYS_ERR_NO_MEMORY, -1);
     }
     size_t step = map->bpp == 8 ? 1 : map->bpp == 24 ? 3 : 4;
     size_t dstSize = static_cast<size_t>(smp->imagesize[0]);
     size_t srcSize = static_cast<size_t>(std::max(map->imagesize[0], 0));
     uint8_t* dst = smp->image[0];
     const uint8_t* src = map->image[0];
-    for (size_t i = 3, j = 0; i < dstSize && j < srcSize; i += 4, j += step) dst[i] = src[j];
+    for (size_t i = 3, j = 0; i < dstSize && j < srcSize; i += 4, j += step)
+        dst[i] = src[j];
     im::freeBitmap(&map);
     smp->subtype = TX_SUB_ALPHA;
     errClear();

@@ -64,7 +64,7 @@ int txIOpen(const char* name) {
         errSetLastError(SYS_ERR_FILE);
         return -1;
     }
-    ioFile = SYS_FileOpen(name, 0);
+    ioFile = SYS_FileOpen(name, SYS_FILE_READ);
     if (!ioFile) {
         errSetLastError(SYS_ERR_FILE);
         return -1;

@@ -13,7 +13,7 @@ int32_t ddsDXT3 = 0;
 int32_t ddsDXT5 = 0;
 
 GLIDER_EXPORT tx_register_t* tx_modules[6] = {&png_register, &tga_register, &jpeg_register,
-                                           &dds_register, &ddz_register, nullptr};
+                                              &dds_register, &ddz_register, nullptr};
 
 tx_register_t* txImageType(const void* buffer) {
     errClear();
@@ -23,35 +23,53 @@ tx_register_t* txImageType(const void* buffer) {
                 errClear(); // a refusing image-type test may have set its code
                 return *m;
             }
-    errSetLastError(TX_ERR_UNKNOWN);
-    return nullptr;
+    return fail(TX_ERR_UNKNOWN, nullptr);
 }
 
 int txSave(int type, const char* name, txBitmap* smp) {
     errClear();
     for (tx_register_t** m = tx_modules; *m; ++m)
         if ((*m)->type == type && (*m)->encoder) return (*m)->encoder(name, smp);
-    errSetLastError(TX_ERR_UNKNOWN);
-    return -1;
+    return fail(TX_ERR_UNKNOWN, -1);
 }
 
 int txOptions(int opt, int param) {
     errClear();
     switch (opt) {
-    case TX_OPT_DECOMPRESSION: txDecompression = param; break;
-    case TX_OPT_LEVEL: txLevel = param; break;
+    case TX_OPT_DECOMPRESSION:
+        txDecompression = param;
+        break;
+    case TX_OPT_LEVEL:
+        txLevel = param;
+        break;
     case TX_OPT_QUALITY:
         txQuality = param;
         SYS_DbgPrintf("[tx] Set texture quality: %d\n", param);
         break;
-    case TX_OPT_BYTEORDER: txByteOrder = param; break;
-    case TX_OPT_FLIP: txFlip = param; break;
-    case TX_OPT_JPEG_BASELINE: jpeg_baseline = param; break;
-    case TX_OPT_JPEG_PROGRESSIVE: jpeg_progressive_mode = param; break;
-    case TX_OPT_JPEG_OPTIMIZE: jpeg_optimize = param; break;
-    case TX_OPT_JPEG_SMOOTH: jpeg_smooth = param; break;
-    case TX_OPT_JPEG_QUALITY: jpeg_quality = param; break;
-    case TX_OPT_PNG_ZCOMPRESSION: png_zcompression = param; break;
+    case TX_OPT_BYTEORDER:
+        txByteOrder = param;
+        break;
+    case TX_OPT_FLIP:
+        txFlip = param;
+        break;
+    case TX_OPT_JPEG_BASELINE:
+        jpeg_baseline = param;
+        break;
+    case TX_OPT_JPEG_PROGRESSIVE:
+        jpeg_progressive_mode = param;
+        break;
+    case TX_OPT_JPEG_OPTIMIZE:
+        jpeg_optimize = param;
+        break;
+    case TX_OPT_JPEG_SMOOTH:
+        jpeg_smooth = param;
+        break;
+    case TX_OPT_JPEG_QUALITY:
+        jpeg_quality = param;
+        break;
+    case TX_OPT_PNG_ZCOMPRESSION:
+        png_zcompression = param;
+        break;
     // The command-line switches "disable-dxt*" lock the matching setting at 0.
     case TX_OPT_DDS_DXT1:
         if (!(txCMDParam & 1)) ddsDXT1 = param;
@@ -62,7 +80,8 @@ int txOptions(int opt, int param) {
     case TX_OPT_DDS_DXT5:
         if (!(txCMDParam & 4)) ddsDXT5 = param;
         break;
-    default: errSetLastError(SYS_ERR_ARGUMENT); return -1;
+    default:
+        return fail(SYS_ERR_ARGUMENT, -1);
     }
     errClear();
     return 0;

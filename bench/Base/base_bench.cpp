@@ -5,6 +5,7 @@
 //   SYS_ZCompress / SYS_ZUncompress vs zlib compress2 / uncompress at the same level (goal >= 0.95)
 //   SYS_DbgPrintf with logging off  vs  errClear (the error-code clearing every call pays anyway)
 #include "base_api.h"
+#include "bench_main.h"
 #include "paired.h"
 
 #include <benchmark/benchmark.h>
@@ -21,12 +22,14 @@ BaseApi api;
 
 // Text-like data: words from a small vocabulary with some noise, compressible like scene data.
 std::vector<uint8_t> sample(size_t size) {
-    static const char* words[] = {"vertex ", "normal ", "0.125 ", "-1.5 ", "texture ", "light ", "\n", "key "};
+    static const char* words[] = {"vertex ",  "normal ", "0.125 ", "-1.5 ",
+                                  "texture ", "light ",  "\n",     "key "};
     std::mt19937 rng(1);
     std::vector<uint8_t> out;
     while (out.size() < size) {
         const char* w = words[rng() % 8];
-        while (*w && out.size() < size) out.push_back(static_cast<uint8_t>(*w++));
+        while (*w && out.size() < size)
+            out.push_back(static_cast<uint8_t>(*w++));
         if (rng() % 5 == 0 && out.size() < size) out.push_back(static_cast<uint8_t>(rng()));
     }
     return out;
@@ -100,21 +103,13 @@ BENCHMARK(BM_Uncompress)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosec
 
 void BM_LogOff(benchmark::State& state) {
     paired(
-        state, [&] { api.SYS_DbgPrintf("[bench] value %d and '%s'\n", 42, "text"); }, [&] { api.errClear(); });
+        state, [&] { api.SYS_DbgPrintf("[bench] value %d and '%s'\n", 42, "text"); },
+        [&] { api.errClear(); });
 }
 BENCHMARK(BM_LogOff);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string why;
-    if (makeTempDir("bench", true).empty() || !baseStart(&api, {}, &why)) {
-        fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    api.SYS_BaseDone();
-    return 0;
+    return runBenchmarksOnBase(&api, "bench", argc, argv);
 }

@@ -4,6 +4,7 @@
 //                                        every error-code change pays one such pair)
 //   SYS_TimerGet                     vs  clock_gettime(CLOCK_MONOTONIC) (read once per frame)
 #include "base_api.h"
+#include "bench_main.h"
 #include "paired.h"
 
 #include <benchmark/benchmark.h>
@@ -53,14 +54,5 @@ BENCHMARK(BM_ClockRead);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string why;
-    if (!baseStart(&api, {}, &why)) {
-        fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    api.SYS_BaseDone();
-    return 0;
+    return runBenchmarksOnBase(&api, nullptr, argc, argv);
 }

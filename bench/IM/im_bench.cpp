@@ -3,7 +3,8 @@
 // and txLoad of the same PNG and JPEG files against stb_image (goal: not slower). After the run
 // the ratios are printed.
 #include "IM.h"
-#include "base_api.h"
+#include "bench_main.h"
+#include "im_api.h"
 
 #include <benchmark/benchmark.h>
 #include <squish.h>
@@ -21,35 +22,18 @@
 
 namespace {
 
-struct Im {
-#define X(ret, name, params) ret(*name) params = nullptr;
-    IM_FUNCTIONS(X)
-    DXT_FUNCTIONS(X)
-#undef X
-} im;
+ImApi im;
 
 constexpr int kSide = 1024;
 std::vector<uint8_t> rgba, dxt1, dxt5, out;
 
 bool setUp() {
-    static BaseApi base;
-    std::string why;
-    std::string dir = makeTempDir("im-bench", true);
-    if (dir.empty() || symlink((std::string(GLIDER_SHOW_DIR) + "/Modules").c_str(), "Modules") != 0) return false;
-    if (!baseStart(&base, {}, &why)) {
+    std::string why = "no temporary folder";
+    if (enterModulesFolder("im-bench").empty() || !imStart(&im, {}, &why)) {
         fprintf(stderr, "%s\n", why.c_str());
         return false;
     }
-    dlLib lib = base.SYS_DlOpen("IM");
-    if (!lib) return false;
-#define X(ret, name, params)                                                                     \
-    im.name = reinterpret_cast<ret(*) params>(base.SYS_DlGetProc(lib, #name));                  \
-    if (!im.name) return false;
-    IM_FUNCTIONS(X)
-    DXT_FUNCTIONS(X)
-#undef X
-    im.txInit(nullptr);
-    im.txOptions(3, 1); // red first, as the player and stb_image deliver it
+    im.txOptions(TX_OPT_BYTEORDER, 1); // red first, as the player and stb_image deliver it
 
     // A photo-like picture: smooth gradients with some noise.
     rgba.resize(static_cast<size_t>(kSide) * kSide * 4);
@@ -73,13 +57,11 @@ bool setUp() {
     // The same picture as PNG and JPEG files, written by IM's own writers (red first, 3 bytes).
     std::vector<uint8_t> rgb(static_cast<size_t>(kSide) * kSide * 3);
     for (size_t i = 0; i < static_cast<size_t>(kSide) * kSide; ++i)
-        for (int c = 0; c < 3; ++c) rgb[i * 3 + static_cast<size_t>(c)] = rgba[i * 4 + static_cast<size_t>(c)];
-    txBitmap pic{};
-    pic.width = kSide, pic.height = kSide, pic.bpp = 24, pic.type = 1, pic.subtype = 1, pic.mipmap = 1;
-    pic.imagesize[0] = static_cast<int>(rgb.size());
-    pic.image[0] = rgb.data();
-    im.txOptions(11, 6); // a usual zlib level for PNG files
-    return im.txSave(3, "bench.png", &pic) == 0 && im.txSave(1, "bench.jpg", &pic) == 0;
+        for (int c = 0; c < 3; ++c)
+            rgb[i * 3 + static_cast<size_t>(c)] = rgba[i * 4 + static_cast<size_t>(c)];
+    txBitmap pic = txBitmapOver(kSide, kSide, 24, TX_TYPE_RGB, TX_SUB_COLOR_RGB, rgb.data(), rgb.size());
+    im.txOptions(TX_OPT_PNG_ZCOMPRESSION, 6); // a usual zlib level for PNG files
+    return im.txSave(TX_PNG, "bench.png", &pic) == 0 && im.txSave(TX_JPEG, "bench.jpg", &pic) == 0;
 }
 
 void DXT1_ours(benchmark::State& st) {
@@ -132,10 +114,18 @@ void loadStb(benchmark::State& st, const char* name) {
         stbi_image_free(px);
     }
 }
-void PNG_ours(benchmark::State& st) { loadOurs(st, "bench.png"); }
-void PNG_stb(benchmark::State& st) { loadStb(st, "bench.png"); }
-void JPEG_ours(benchmark::State& st) { loadOurs(st, "bench.jpg"); }
-void JPEG_stb(benchmark::State& st) { loadStb(st, "bench.jpg"); }
+void PNG_ours(benchmark::State& st) {
+    loadOurs(st, "bench.png");
+}
+void PNG_stb(benchmark::State& st) {
+    loadStb(st, "bench.png");
+}
+void JPEG_ours(benchmark::State& st) {
+    loadOurs(st, "bench.jpg");
+}
+void JPEG_stb(benchmark::State& st) {
+    loadStb(st, "bench.jpg");
+}
 
 BENCHMARK(DXT1_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(DXT1_squish)->Unit(benchmark::kMillisecond);
@@ -146,9 +136,10 @@ BENCHMARK(PNG_stb)->Unit(benchmark::kMillisecond);
 BENCHMARK(JPEG_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(JPEG_stb)->Unit(benchmark::kMillisecond);
 
-// Console output plus the processor time per iteration of every benchmark (steadier than wall time on a shared machine), for the ratios.
+// Console output plus the processor time per iteration of every benchmark (steadier than wall time on a
+// shared machine), for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> time;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
@@ -165,9 +156,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "im_bench: cannot load Base and IM from %s\n", GLIDER_SHOW_DIR);
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    runBenchmarks(argc, argv, &reporter);
     struct {
         const char *ours, *peer, *goal;
         double want;
@@ -181,6 +171,5 @@ int main(int argc, char** argv) {
         printf("%-10s throughput vs %-12s: %.2fx (goal >= %s) %s\n", p.ours, p.peer, ratio, p.goal,
                ratio >= p.want ? "met" : "NOT MET");
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <string>
 
-#include "core/base.h"
-#include "core/capture.h"
-#include "core/gl.h"
-#include "core/im.h"
-#include "core/player.h"
-#include "core/registry.h"
-#include "core/window.h"
+#include "startup/base.h"
+#include "capture/capture.h"
+#include "startup/gl.h"
+#include "startup/im.h"
+#include "loop/player.h"
+#include "startup/registry.h"
+#include "loop/window.h"
 #include "glider/ospath.h"
 #include "small_show.h"
 

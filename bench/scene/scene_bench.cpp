@@ -7,7 +7,7 @@
 // BM_LoadAgainstFileRead: scxParseScene (read, check, preprocessing into Base's tracked memory) of
 // a 50 000-face scene file against reading that file from the (cached) disk the way the loader
 // does, bytes per second of each. The ratio says how far parsing stays from the read itself.
-#include "core/base.h"
+#include "startup/base.h"
 #include "paired.h"
 #include "scene/scx.h"
 #include "scene_meshes.h"

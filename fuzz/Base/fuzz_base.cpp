@@ -42,9 +42,12 @@ void configFile(const uint8_t* data, size_t size) {
     static int calls = 0;
     CFG_Func_t cb = [](const char*) { ++calls; };
     SYS_CFG_t table[] = {
-        {"flag", &flag, 0, nullptr},  {"number", &number, 2, nullptr},
-        {"text", &text, 1, nullptr},  {"cb", reinterpret_cast<void*>(cb), 4, nullptr},
-        {"odd", &flag, 3, nullptr},   {nullptr, nullptr, 0, nullptr},
+        {"flag", &flag, SYS_CFG_FLAG, nullptr},
+        {"number", &number, SYS_CFG_INT, nullptr},
+        {"text", &text, SYS_CFG_TEXT, nullptr},
+        {"cb", reinterpret_cast<void*>(cb), SYS_CFG_FUNC, nullptr},
+        {"odd", &flag, 3, nullptr}, // a type no entry may have
+        {nullptr, nullptr, 0, nullptr},
     };
     base.SYS_CfgLoad("fuzz.cfg", table);
     base.SYS_MemFree(&text);
@@ -64,7 +67,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    if (FUZZ_TARGET == 0) compressedBlock(data, size);
-    else configFile(data, size);
+    if (FUZZ_TARGET == 0)
+        compressedBlock(data, size);
+    else
+        configFile(data, size);
     return 0;
 }

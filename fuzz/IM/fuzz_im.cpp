@@ -3,7 +3,7 @@
 // as the player loads them; each input goes straight to the codec's decoder, and the DDS and DDZ
 // readers see it twice, once keeping the blocks and once decoding them.
 #include "IM.h"
-#include "base_api.h"
+#include "im_api.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,26 +15,17 @@
 #endif
 
 namespace {
+ImApi im;
 tx_register_t* codec = nullptr;
-int (*options)(int, int) = nullptr;
-int (*release)(txBitmap**) = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static BaseApi base;
-    std::string why;
-    if (chdir(GLIDER_SHOW_DIR) != 0 || !baseStart(&base, {}, &why)) {
-        fprintf(stderr, "cannot start Base: %s\n", why.c_str());
+    std::string why = "cannot enter " GLIDER_SHOW_DIR;
+    if (chdir(GLIDER_SHOW_DIR) != 0 || !imStart(&im, {}, &why)) {
+        fprintf(stderr, "cannot start Base and IM: %s\n", why.c_str());
         abort();
     }
-    dlLib im = base.SYS_DlOpen("IM");
-    auto* modules = im ? static_cast<tx_register_t**>(base.SYS_DlGetProc(im, "tx_modules")) : nullptr;
-    auto init = im ? reinterpret_cast<int (*)(txFunctions*)>(base.SYS_DlGetProc(im, "txInit")) : nullptr;
-    options = im ? reinterpret_cast<int (*)(int, int)>(base.SYS_DlGetProc(im, "txOptions")) : nullptr;
-    release = im ? reinterpret_cast<int (*)(txBitmap**)>(base.SYS_DlGetProc(im, "txFree")) : nullptr;
-    if (!modules || !init || !options || !release) abort();
-    init(nullptr);
-    codec = modules[FUZZ_CODEC];
+    codec = (*im.tx_modules)[FUZZ_CODEC];
     return 0;
 }
 
@@ -42,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 24)) return 0;
     bool blocks = codec->type == TX_DDS || codec->type == TX_DDZ;
     for (int keep = 0; keep < (blocks ? 2 : 1); ++keep) {
-        for (int opt : {TX_OPT_DDS_DXT1, TX_OPT_DDS_DXT3, TX_OPT_DDS_DXT5}) options(opt, keep);
+        for (int opt : {TX_OPT_DDS_DXT1, TX_OPT_DDS_DXT3, TX_OPT_DDS_DXT5})
+            im.txOptions(opt, keep);
         txBitmap* b = codec->decoder(data, static_cast<int>(size));
-        release(&b);
+        im.txFree(&b);
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 // (read, check, preprocessing). A parse either fails with a reason or leaves a scene whose every
 // drawable object the renderer, the shadow volumes and the particles can walk; the walk below
 // touches every index they would, so AddressSanitizer sees any that points outside its array.
-#include "core/base.h"
+#include "startup/base.h"
 #include "scene/scx.h"
 #include "scx/scx_format.h"
 

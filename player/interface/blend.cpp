@@ -1,7 +1,7 @@
 // The GL factors of each blend mode.
 #include "interface/blend.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "interface/blend.h"
 #include "ife/ife_format.h"
 
-#include "core/gl.h"
-#include "core/window.h"
+#include "startup/gl.h"
+#include "loop/window.h"
 
 #include <cmath>
 #include <numbers>

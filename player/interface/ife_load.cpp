@@ -5,9 +5,9 @@
 #include "interface/ife.h"
 #include "ife/ife_format.h"
 
-#include "core/base.h"
-#include "core/gl.h"
-#include "core/log.h"
+#include "startup/base.h"
+#include "startup/gl.h"
+#include "startup/log.h"
 #include "texture/texture.h"
 
 #include "glider/checked.h"

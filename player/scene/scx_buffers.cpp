@@ -3,7 +3,7 @@
 // quads (refilled per caster every frame) and their fixed index pattern.
 #include "scene/scx.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 
 namespace {
 

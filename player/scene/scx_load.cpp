@@ -4,7 +4,7 @@
 // the process with the I/O error number as the exit code, as a project file does.
 #include "scene/scx.h"
 
-#include "core/log.h"
+#include "startup/log.h"
 #include "scx/scx_format.h"
 #include "texture/texture.h"
 #include "timeline/kap.h"

@@ -4,8 +4,8 @@
 // alone; scxLoadScene adds the file and the buffer objects.
 #include "scene/scx.h"
 
-#include "core/base.h"
-#include "core/log.h"
+#include "startup/base.h"
+#include "startup/log.h"
 #include "scx/scx_format.h"
 
 #include <glider/checked.h>

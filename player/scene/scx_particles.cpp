@@ -3,10 +3,10 @@
 // on its corner) and moves it one step. Particles advance per call, that is per drawn frame.
 #include "scene/scx.h"
 
-#include "core/base.h"
-#include "core/gl.h"
-#include "core/log.h"
-#include "core/random.h"
+#include "startup/base.h"
+#include "startup/gl.h"
+#include "startup/log.h"
+#include "startup/random.h"
 
 #include <cmath>
 #include <cstdio>

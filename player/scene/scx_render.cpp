@@ -6,8 +6,8 @@
 // later objects rely on what earlier ones left (a blend value above 4 keeps the previous blend).
 #include "scene/scx.h"
 
-#include "core/gl.h"
-#include "core/log.h"
+#include "startup/gl.h"
+#include "startup/log.h"
 
 #include <cmath>
 #include <numbers>

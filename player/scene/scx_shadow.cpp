@@ -8,7 +8,7 @@
 // writing into the scene's volume array (sized at load for three quads per face), no allocation.
 #include "scene/scx.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 
 #include <cstring>
 

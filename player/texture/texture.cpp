@@ -3,16 +3,16 @@
 // texReset; their GL textures are never deleted during a run.
 #include "texture/texture.h"
 
-#include "core/gl.h"
-#include "core/im.h"
-#include "core/log.h"
+#include "startup/gl.h"
+#include "startup/im.h"
+#include "startup/log.h"
 #include "IM/IM.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
-txNode texNodes[TEX_NODES];
+TexNode texNodes[TEX_NODES];
 int32_t texFramebuffer = 0;
 int32_t texGlow = 0;
 
@@ -24,12 +24,12 @@ std::string_view nodeName(const char* name) {
     return s.size() > 255 ? s.substr(0, 255) : s;
 }
 
-void setName(txNode* node, std::string_view name) {
+void setName(TexNode* node, std::string_view name) {
     std::memcpy(node->name, name.data(), name.size());
     node->name[name.size()] = '\0';
 }
 
-void freeNode(txNode* node) {
+void freeNode(TexNode* node) {
     setName(node, "empty");
     node->glref = 0;
     node->uploaded = 0;
@@ -48,7 +48,7 @@ void passDxtFlags() {
 } // namespace
 
 void texReset() {
-    for (txNode& node : texNodes)
+    for (TexNode& node : texNodes)
         freeNode(&node);
 }
 
@@ -67,7 +67,7 @@ int32_t texRequest(const char* name, int32_t filter) {
     // Every node is compared, so with duplicates the highest-numbered match wins.
     int32_t hit = 0;
     bool found = false;
-    for (const txNode& node : texNodes) {
+    for (const TexNode& node : texNodes) {
         if (!node.free && node.uploaded && node.filter == filter && wanted == node.name) {
             hit = node.glref;
             found = true;
@@ -75,8 +75,8 @@ int32_t texRequest(const char* name, int32_t filter) {
     }
     if (found) return hit;
 
-    txNode* node = nullptr;
-    for (txNode& n : texNodes) {
+    TexNode* node = nullptr;
+    for (TexNode& n : texNodes) {
         if (n.free) {
             node = &n;
             break;
@@ -135,7 +135,7 @@ int32_t texRequest(const char* name, int32_t filter) {
 
 int32_t texBits(int32_t handle) {
     int32_t bits = 0;
-    for (const txNode& node : texNodes)
+    for (const TexNode& node : texNodes)
         if (!node.free && node.uploaded && node.glref == handle) bits = node.bpp;
     return bits;
 }

@@ -11,7 +11,7 @@ struct txBitmap;
 enum { TEX_NODES = 1001 };
 
 // One cache node.
-struct txNode {
+struct TexNode {
     char name[256];   // the file name as requested (at most 255 characters); "empty" when free
     int32_t glref;    // GL texture name; 0 when free
     uint8_t uploaded; // the image went into glref
@@ -20,7 +20,7 @@ struct txNode {
     int32_t bpp;      // bits per pixel of the loaded image
 };
 
-extern txNode texNodes[TEX_NODES];
+extern TexNode texNodes[TEX_NODES];
 
 // The scene engine's frame-buffer and glow texture slots (names "RT" and "GLOW" in interfaces,
 // "$framebuffer$.jpg" in materials). Nothing creates textures for them, so they hold 0.

@@ -3,7 +3,7 @@
 // Every level's data is checked against the bytes its size needs before GL reads it.
 #include "texture/texture.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "IM/IM.h"
 
 #include <algorithm>

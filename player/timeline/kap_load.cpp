@@ -4,8 +4,8 @@
 // process with the I/O error number as the exit code.
 #include "timeline/kap.h"
 
-#include "core/base.h"
-#include "core/log.h"
+#include "startup/base.h"
+#include "startup/log.h"
 #include "interface/ife.h"
 #include "scene/scx.h"
 

@@ -4,9 +4,9 @@
 #include "timeline/operators.h"
 #include "timeline/timeline.h"
 
-#include "core/gl.h"
 #include "interface/blend.h"
-#include "core/random.h"
+#include "startup/gl.h"
+#include "startup/random.h"
 
 #include <climits>
 #include <cmath>

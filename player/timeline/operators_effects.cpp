@@ -6,8 +6,8 @@
 #include "timeline/operators.h"
 #include "timeline/timeline.h"
 
-#include "core/gl.h"
-#include "core/random.h"
+#include "startup/gl.h"
+#include "startup/random.h"
 #include "scene/scx.h"
 
 #include <cmath>

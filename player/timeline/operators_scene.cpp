@@ -3,7 +3,7 @@
 #include "timeline/operators.h"
 #include "timeline/timeline.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "kap/kap_operators.h"
 #include "scene/scx.h"
 

@@ -3,8 +3,8 @@
 // that every run makes the same tables and textures.
 #include "timeline/timeline.h"
 
-#include "core/gl.h"
-#include "core/random.h"
+#include "startup/gl.h"
+#include "startup/random.h"
 
 #include <vector>
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/random.h"
-#include "core/sound.h"
+#include "startup/random.h"
+#include "music/sound.h"
 #include "fixtures.h"
 #include "glider/ospath.h"
 

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string text(intptr_t v) { return v ? reinterpret_cast<const char*>(v) : "<empty>"; }
+std::string text(intptr_t v) {
+    return v ? reinterpret_cast<const char*>(v) : "<empty>";
+}
 
 TEST(Options, MatchingAndTypes) {
     BaseRun run;
@@ -23,7 +25,7 @@ TEST(Options, MatchingAndTypes) {
     const Case cases[] = {
         {"debug-log", 1, "my.log"},
         {"c", 0, "1"},
-        {"disable-sse", 0, "1"},  // '/' and upper case
+        {"disable-sse", 0, "1"}, // '/' and upper case
         {"DISABLE-sse", 0, "1"},
         {"disable-sse2", 0, "0"}, // longer than the word
         {"width", 2, "-640"},     // leading digits, signed
@@ -33,7 +35,7 @@ TEST(Options, MatchingAndTypes) {
         {"verbose", 1, "<empty>"},
         {"nothere", 0, "0"},
         {"nothere", 1, "<empty>"},
-        {"c", 3, "0"},            // another type passes every match over
+        {"c", 3, "0"}, // another type passes every match over
     };
     for (const Case& c : cases) {
         intptr_t v = get(c.key, c.type);
@@ -49,9 +51,9 @@ TEST(Options, MatchingAndTypes) {
 TEST(Options, VerboseIsNotSetByConsoleAndAnOptionAtTheEndHasNoValue) {
     BaseRun run;
     ASSERT_TRUE(run.start({"-c", "-debug-log"}));
-    EXPECT_EQ(run.api.SYS_CfgGet("v", 0), 0);
-    EXPECT_EQ(run.api.SYS_CfgGet("debug-log", 1), 0);
-    EXPECT_EQ(run.api.SYS_CfgGet("debug-log", 0), 1);
+    EXPECT_EQ(run.api.SYS_CfgGet("v", SYS_CFG_FLAG), 0);
+    EXPECT_EQ(run.api.SYS_CfgGet("debug-log", SYS_CFG_TEXT), 0);
+    EXPECT_EQ(run.api.SYS_CfgGet("debug-log", SYS_CFG_FLAG), 1);
 }
 
 TEST(Options, AddedWordsAreVisibleAndReleasedAtTheEnd) {
@@ -61,12 +63,12 @@ TEST(Options, AddedWordsAreVisibleAndReleasedAtTheEnd) {
     auto* argc = static_cast<int*>(dlsym(run.api.lib, "cfg_argc"));
     ASSERT_TRUE(argv && argc);
     int before = *argc;
-    EXPECT_EQ(run.api.SYS_CfgGet("extra", 2), 0);
+    EXPECT_EQ(run.api.SYS_CfgGet("extra", SYS_CFG_INT), 0);
     run.api.SYS_CfgAdd("-extra");
     run.api.SYS_CfgAdd("12");
     EXPECT_EQ(*argc, before + 2);
     EXPECT_STREQ((*argv)[before + 1], "12");
-    EXPECT_EQ(run.api.SYS_CfgGet("extra", 2), 12);
+    EXPECT_EQ(run.api.SYS_CfgGet("extra", SYS_CFG_INT), 12);
     EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos);
 }
 
@@ -127,9 +129,8 @@ TEST(ConfigFile, SaveThenLoadRestoresTheValues) {
     char* textPtr = text;
     char* emptyPtr = nullptr;
     SYS_CFG_t table[] = {
-        {"flag", &flag, 0, nullptr},       {"number", &number, 2, nullptr},
-        {"text", &textPtr, 1, nullptr},    {"empty", &emptyPtr, 1, nullptr},
-        {"hidden", &hidden, 2, &off},      {nullptr, nullptr, 0, nullptr},
+        {"flag", &flag, 0, nullptr},      {"number", &number, 2, nullptr}, {"text", &textPtr, 1, nullptr},
+        {"empty", &emptyPtr, 1, nullptr}, {"hidden", &hidden, 2, &off},    {nullptr, nullptr, 0, nullptr},
     };
     ASSERT_EQ(run.api.SYS_CfgSave("saved.cfg", table), 0);
     EXPECT_EQ(run.file("saved.cfg"), "flag = \"true\"\nnumber = \"-42\"\ntext = \"hello world\"\n");

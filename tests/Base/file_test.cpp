@@ -15,7 +15,7 @@ TEST(Files, TextModeAndBackslashNames) {
     ASSERT_TRUE(run.start());
     ASSERT_EQ(mkdir((run.dir + "/data").c_str(), 0755), 0);
     std::ofstream(run.dir + "/data/part1.kap") << "line one\r\nline two\nlast";
-    SYS_File_t* f = run.api.SYS_FileOpen("data/part1.kap", 8);
+    SYS_File_t* f = run.api.SYS_FileOpen("data/part1.kap", SYS_FILE_TEXT);
     ASSERT_NE(f, nullptr);
     EXPECT_STREQ(f->name, "data\\part1.kap");
     EXPECT_EQ(f->type, 8);
@@ -28,7 +28,7 @@ TEST(Files, TextModeAndBackslashNames) {
     EXPECT_EQ(run.api.errGetLastError(), 10);
     run.api.SYS_FileClose(f);
     // The same file through a backslash name.
-    f = run.api.SYS_FileOpen("data\\part1.kap", 0);
+    f = run.api.SYS_FileOpen("data\\part1.kap", SYS_FILE_READ);
     ASSERT_NE(f, nullptr);
     run.api.SYS_FileClose(f);
     EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos);
@@ -37,7 +37,7 @@ TEST(Files, TextModeAndBackslashNames) {
 TEST(Files, MissingFileLogsTheModeAndReason) {
     BaseRun run;
     ASSERT_TRUE(run.start({"-v"}));
-    EXPECT_EQ(run.api.SYS_FileOpen("missing/file.bin", 0), nullptr);
+    EXPECT_EQ(run.api.SYS_FileOpen("missing/file.bin", SYS_FILE_READ), nullptr);
     EXPECT_EQ(run.api.errGetLastError(), 1);
     std::string log = run.file("debug.log");
     EXPECT_NE(log.find("[file] file open error: missing\\file.bin (rb) -> No such file or directory (2)\n"),
@@ -50,8 +50,9 @@ TEST(Files, WriteReadSeekAndShortRead) {
     BaseRun run;
     ASSERT_TRUE(run.start());
     std::string data(4096, '\0');
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
-    SYS_File_t* f = run.api.SYS_FileOpen("out.bin", 0x10);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7);
+    SYS_File_t* f = run.api.SYS_FileOpen("out.bin", SYS_FILE_WRITE);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(run.api.SYS_FileWrite(f, data.data(), 4096), 0);
     EXPECT_EQ(run.api.SYS_FilePutStr(f, "%s=%d", "x", 5), 0);
@@ -63,7 +64,7 @@ TEST(Files, WriteReadSeekAndShortRead) {
     EXPECT_EQ(run.api.SYS_FileSize("nope.bin"), -1);
     EXPECT_EQ(run.api.errGetLastError(), 1);
 
-    f = run.api.SYS_FileOpen("out.bin", 0);
+    f = run.api.SYS_FileOpen("out.bin", SYS_FILE_READ);
     ASSERT_NE(f, nullptr);
     char buf[100];
     EXPECT_EQ(run.api.SYS_FileSeek(f, 100), 0);
@@ -95,13 +96,13 @@ TEST(Files, ModeTexts) {
     ASSERT_TRUE(run.start());
     std::ofstream(run.dir + "/in.txt") << "abc";
     // Kind 0x18 creates (truncates) a text file for writing and reading.
-    SYS_File_t* f = run.api.SYS_FileOpen("in.txt", 0x18);
+    SYS_File_t* f = run.api.SYS_FileOpen("in.txt", SYS_FILE_WRITE | SYS_FILE_TEXT);
     ASSERT_NE(f, nullptr);
     run.api.SYS_FileClose(f);
     EXPECT_EQ(run.file("in.txt"), "");
     // Kind 8 reads text only: a write does not get through (4, no error code).
     std::ofstream(run.dir + "/in.txt") << "abc";
-    f = run.api.SYS_FileOpen("in.txt", 8);
+    f = run.api.SYS_FileOpen("in.txt", SYS_FILE_TEXT);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(run.api.SYS_FileWrite(f, "zz", 2), 4);
     EXPECT_EQ(run.api.errGetLastError(), 0);
@@ -112,8 +113,8 @@ TEST(Files, ModeTexts) {
 TEST(Files, DoneClosesWhatIsLeftOpen) {
     BaseRun run;
     ASSERT_TRUE(run.start({"-v"}));
-    SYS_File_t* a = run.api.SYS_FileOpen("a.bin", 0x10);
-    SYS_File_t* b = run.api.SYS_FileOpen("b.bin", 0x10);
+    SYS_File_t* a = run.api.SYS_FileOpen("a.bin", SYS_FILE_WRITE);
+    SYS_File_t* b = run.api.SYS_FileOpen("b.bin", SYS_FILE_WRITE);
     ASSERT_TRUE(a && b);
     run.api.SYS_FileWrite(b, "data", 4);
     run.api.SYS_FileClose(a); // closing one leaves the other in the list

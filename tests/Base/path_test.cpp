@@ -23,8 +23,10 @@ struct HomeEnv {
     }
     ~HomeEnv() {
         for (int i = 0; i < 4; ++i) {
-            if (saved[i]) setenv(kVars[i], saved[i]->c_str(), 1);
-            else unsetenv(kVars[i]);
+            if (saved[i])
+                setenv(kVars[i], saved[i]->c_str(), 1);
+            else
+                unsetenv(kVars[i]);
         }
     }
 };
@@ -54,35 +56,37 @@ TEST(Paths, KindsAndHomeVariables) {
         std::string expected;
     };
     const Case cases[] = {
-        {"HOMEDRIVE", "C:", 3, "demo.cfg", "C:\\.zelin\\config\\demo.cfg"},
-        {"HOME", "/home/u", 2, "save/game.dat", "\\home\\u\\.zelin\\save\\game.dat"},
-        {"HOME", "/home/u", 2, "", "\\home\\u\\.zelin\\"},
-        {"USERPROFILE", "D:\\Users\\u", 3, "", "D:\\Users\\u\\.zelin\\config\\"},
-        {"HOME", "\\", 2, "x", kProgramFolder + "\\.zelin\\x"}, // the bare root: the program folder
-        {"HOME", "/", 2, "x", kProgramFolder + "\\.zelin\\x"},
-        {nullptr, nullptr, 2, "x", kProgramFolder + "\\.zelin\\x"}, // nothing set
-        {nullptr, nullptr, 1, "", kProgramFolder + "\\"},
-        {nullptr, nullptr, 1, "data/part1.kap", kProgramFolder + "\\data\\part1.kap"},
+        {"HOMEDRIVE", "C:", SYS_PATH_HOME_CONFIG, "demo.cfg", "C:\\.zelin\\config\\demo.cfg"},
+        {"HOME", "/home/u", SYS_PATH_HOME, "save/game.dat", "\\home\\u\\.zelin\\save\\game.dat"},
+        {"HOME", "/home/u", SYS_PATH_HOME, "", "\\home\\u\\.zelin\\"},
+        {"USERPROFILE", "D:\\Users\\u", SYS_PATH_HOME_CONFIG, "", "D:\\Users\\u\\.zelin\\config\\"},
+        {"HOME", "\\", SYS_PATH_HOME, "x",
+         kProgramFolder + "\\.zelin\\x"}, // the bare root: the program folder
+        {"HOME", "/", SYS_PATH_HOME, "x", kProgramFolder + "\\.zelin\\x"},
+        {nullptr, nullptr, SYS_PATH_HOME, "x", kProgramFolder + "\\.zelin\\x"}, // nothing set
+        {nullptr, nullptr, SYS_PATH_SYSTEM, "", kProgramFolder + "\\"},
+        {nullptr, nullptr, SYS_PATH_SYSTEM, "data/part1.kap", kProgramFolder + "\\data\\part1.kap"},
     };
     for (const Case& c : cases) {
-        for (const char* v : HomeEnv::kVars) unsetenv(v);
+        for (const char* v : HomeEnv::kVars)
+            unsetenv(v);
         if (c.var) setenv(c.var, c.value, 1);
         EXPECT_EQ(take(run.api, run.api.SYS_PathGet(c.kind, c.name)), c.expected) << c.name;
     }
     // HOME wins over the others.
     setenv("HOME", "/h", 1);
     setenv("HOMEDRIVE", "C:", 1);
-    EXPECT_EQ(take(run.api, run.api.SYS_PathGet(2, "")), "\\h\\.zelin\\");
+    EXPECT_EQ(take(run.api, run.api.SYS_PathGet(SYS_PATH_HOME, "")), "\\h\\.zelin\\");
     // Another folder name below home; the text is used as given.
     static const char base[] = ".other";
     run.api.SYS_PathSetHomeBase(base);
-    EXPECT_EQ(take(run.api, run.api.SYS_PathGet(3, "a")), "\\h\\.other\\config\\a");
+    EXPECT_EQ(take(run.api, run.api.SYS_PathGet(SYS_PATH_HOME_CONFIG, "a")), "\\h\\.other\\config\\a");
     run.api.SYS_PathSetHomeBase(".zelin");
 
     EXPECT_EQ(run.api.SYS_PathGet(7, "x"), nullptr);
-    EXPECT_EQ(run.api.errGetLastError(), 10);
+    EXPECT_EQ(run.api.errGetLastError(), SYS_ERR_ARGUMENT);
     run.api.errSetLastError(3);
-    EXPECT_EQ(run.api.SYS_PathGet(0, "x"), nullptr);
+    EXPECT_EQ(run.api.SYS_PathGet(SYS_PATH_NONE, "x"), nullptr);
     EXPECT_EQ(run.api.errGetLastError(), 0);
     EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos);
 }
@@ -94,11 +98,11 @@ TEST(Paths, ProgramPathWithoutFolderMeansTheCurrentFolder) {
     char prog[] = "glider";
     char* argv[] = {prog, nullptr};
     api.SYS_BaseInit(nullptr, 1, argv, &api.cpu);
-    EXPECT_EQ(take(api, api.SYS_PathGet(1, "data")), ".\\data");
+    EXPECT_EQ(take(api, api.SYS_PathGet(SYS_PATH_SYSTEM, "data")), ".\\data");
     api.SYS_BaseDone();
     // No words at all.
     api.SYS_BaseInit(nullptr, 0, nullptr, &api.cpu);
-    EXPECT_EQ(take(api, api.SYS_PathGet(1, "")), ".\\");
+    EXPECT_EQ(take(api, api.SYS_PathGet(SYS_PATH_SYSTEM, "")), ".\\");
     api.SYS_BaseDone();
     dlclose(api.lib);
 }

@@ -41,14 +41,12 @@ bool gxLoad(GxApi** api, std::string* why) {
         *why = "SYS_DlOpen(\"GX\") failed";
         return false;
     }
-#define X(ret, name, params)                                                                                 \
-    g.name = reinterpret_cast<ret(*) params>(g.base.SYS_DlGetProc(g.lib, #name));                            \
-    if (!g.name) {                                                                                           \
-        *why = "GX does not export " #name;                                                                  \
-        return false;                                                                                        \
+    glider::BindResult bound = glider::bind(
+        static_cast<gx_api_t*>(&g), [](const char* name) { return g.base.SYS_DlGetProc(g.lib, name); });
+    if (!bound) {
+        *why = std::string("GX does not export ") + bound.firstMissing;
+        return false;
     }
-    GX_FUNCTIONS(X)
-#undef X
     loaded = &g;
     *api = loaded;
     return true;

@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-struct GxApi {
+struct GxApi : gx_api_t {
     BaseApi base;
     void* lib = nullptr;
-#define X(ret, name, params) ret(*name) params = nullptr;
-    GX_FUNCTIONS(X)
-#undef X
     std::string logPath;
 };
 

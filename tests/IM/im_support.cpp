@@ -20,24 +20,9 @@ std::string startDir; // Base's log lives here
 void loadOnce() {
     static ImApi a;
     std::string why;
-    startDir = makeTempDir("im-start", true);
+    startDir = enterModulesFolder("im-start");
     ASSERT_FALSE(startDir.empty());
-    ASSERT_EQ(symlink((std::string(GLIDER_SHOW_DIR) + "/Modules").c_str(), "Modules"), 0);
-    ASSERT_TRUE(baseStart(&a.base, {"-v"}, &why)) << why;
-    a.im = a.base.SYS_DlOpen("IM");
-    ASSERT_NE(a.im, nullptr) << "IM did not load";
-#define X(ret, name, params)                                                                     \
-    a.name = reinterpret_cast<ret(*) params>(a.base.SYS_DlGetProc(a.im, #name));                \
-    ASSERT_NE(a.name, nullptr) << #name;
-    IM_FUNCTIONS(X)
-    DXT_FUNCTIONS(X)
-#undef X
-#define X(type, name, suffix)                                                                    \
-    a.name = reinterpret_cast<std::add_pointer_t<type suffix>>(a.base.SYS_DlGetProc(a.im, #name));               \
-    ASSERT_NE(a.name, nullptr) << #name;
-    IM_VARIABLES(X)
-#undef X
-    ASSERT_EQ(a.txInit(nullptr), 0);
+    ASSERT_TRUE(imStart(&a, {"-v"}, &why)) << why;
     loaded = &a;
 }
 
@@ -52,7 +37,9 @@ ImApi& api() {
     return *loaded;
 }
 
-std::string logText() { return readFile(startDir + "/debug.log"); }
+std::string logText() {
+    return readFile(startDir + "/debug.log");
+}
 
 int liveBlocks() {
     ImApi& a = api();
@@ -63,23 +50,26 @@ int liveBlocks() {
     std::string text = readFile(path);
     unlink(path);
     int n = 0;
-    for (size_t pos = 0; (pos = text.find(" bytes\n", pos)) != std::string::npos; ++pos) ++n;
+    for (size_t pos = 0; (pos = text.find(" bytes\n", pos)) != std::string::npos; ++pos)
+        ++n;
     return n;
 }
 
 void ImTest::SetUp() {
     ImApi& a = api();
-    dir = makeTempDir("im", true);
+    dir = enterModulesFolder("im");
     ASSERT_FALSE(dir.empty());
-    ASSERT_EQ(symlink((std::string(GLIDER_SHOW_DIR) + "/Modules").c_str(), "Modules"), 0);
-    const int defaults[][2] = {{0, 1}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 1}, {7, 100}, {8, 0},
-                               {9, 75}, {11, 9}, {33776, 0}, {33778, 0}, {33779, 0}};
+    const int defaults[][2] = {{0, 1},   {1, 0}, {2, 0},  {3, 0},  {4, 0},     {5, 1},     {6, 1},
+                               {7, 100}, {8, 0}, {9, 75}, {11, 9}, {33776, 0}, {33778, 0}, {33779, 0}};
     *a.txCMDParam = 0; // an earlier txInit may have read "disable-dxt*" words
-    for (auto& d : defaults) ASSERT_EQ(a.txOptions(d[0], d[1]), 0);
+    for (auto& d : defaults)
+        ASSERT_EQ(a.txOptions(d[0], d[1]), 0);
     blocksAtStart = liveBlocks();
 }
 
-void ImTest::TearDown() { EXPECT_EQ(liveBlocks(), blocksAtStart) << "tracked blocks left behind"; }
+void ImTest::TearDown() {
+    EXPECT_EQ(liveBlocks(), blocksAtStart) << "tracked blocks left behind";
+}
 
 void writeBytes(const std::string& name, const Bytes& data) {
     std::ofstream out(name, std::ios::binary);
@@ -97,7 +87,8 @@ Bytes cut(Bytes b, size_t keep) {
 }
 
 Bytes with(Bytes b, size_t at, std::initializer_list<uint8_t> bytes) {
-    for (uint8_t v : bytes) b[at++] = v;
+    for (uint8_t v : bytes)
+        b[at++] = v;
     return b;
 }
 
@@ -129,7 +120,9 @@ void expectLoadError(const char* name, int code) {
     if (b) api().txFree(&b);
 }
 
-Bytes level0(const txBitmap* b) { return Bytes(b->image[0], b->image[0] + b->imagesize[0]); }
+Bytes level0(const txBitmap* b) {
+    return Bytes(b->image[0], b->image[0] + b->imagesize[0]);
+}
 
 Bytes makeTga(int w, int h, int depth, bool topDown, const Bytes& pixels, const Bytes& colourMap,
               int cmapEntryBits, const std::string& id) {
@@ -154,8 +147,10 @@ Bytes makeTga(int w, int h, int depth, bool topDown, const Bytes& pixels, const 
 }
 
 uint32_t fourccOf(const char* s) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24);
+    return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24);
 }
 
 Bytes makeDds(int w, int h, int mipCount, const char* fourcc, const Bytes& levels) {
@@ -242,7 +237,8 @@ void expand(uint16_t c, int rgb[3]) {
 
 void referenceBlock(Dxt kind, const uint8_t* block, uint8_t out[16][4]) {
     const uint8_t* colour = kind == Dxt::k1 ? block : block + 8;
-    uint16_t c0 = static_cast<uint16_t>(colour[0] | colour[1] << 8), c1 = static_cast<uint16_t>(colour[2] | colour[3] << 8);
+    uint16_t c0 = static_cast<uint16_t>(colour[0] | colour[1] << 8),
+             c1 = static_cast<uint16_t>(colour[2] | colour[3] << 8);
     int e0[3], e1[3];
     expand(c0, e0);
     expand(c1, e1);
@@ -256,9 +252,11 @@ void referenceBlock(Dxt kind, const uint8_t* block, uint8_t out[16][4]) {
     }
     table[0][3] = table[1][3] = table[2][3] = 255;
     table[3][3] = kind == Dxt::k1 && c0 <= c1 ? 0 : 255;
-    uint32_t idx = static_cast<uint32_t>(colour[4] | colour[5] << 8 | colour[6] << 16) | static_cast<uint32_t>(colour[7]) << 24;
+    uint32_t idx = static_cast<uint32_t>(colour[4] | colour[5] << 8 | colour[6] << 16) |
+                   static_cast<uint32_t>(colour[7]) << 24;
     for (int k = 0; k < 16; ++k)
-        for (int i = 0; i < 4; ++i) out[k][i] = static_cast<uint8_t>(table[(idx >> (2 * k)) & 3][i]);
+        for (int i = 0; i < 4; ++i)
+            out[k][i] = static_cast<uint8_t>(table[(idx >> (2 * k)) & 3][i]);
     if (kind == Dxt::k3) {
         for (int k = 0; k < 16; ++k) {
             int nibble = (block[k / 2] >> ((k % 2) * 4)) & 15;
@@ -274,8 +272,10 @@ void referenceBlock(Dxt kind, const uint8_t* block, uint8_t out[16][4]) {
             a[5] = (a0 + 4 * a1 + 2) / 5, a[6] = 0, a[7] = 255;
         }
         uint64_t bits = 0;
-        for (int i = 0; i < 6; ++i) bits |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
-        for (int k = 0; k < 16; ++k) out[k][3] = static_cast<uint8_t>(a[(bits >> (3 * k)) & 7]);
+        for (int i = 0; i < 6; ++i)
+            bits |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
+        for (int k = 0; k < 16; ++k)
+            out[k][3] = static_cast<uint8_t>(a[(bits >> (3 * k)) & 7]);
     }
 }
 
@@ -290,7 +290,8 @@ Bytes referenceLevel(Dxt kind, const Bytes& blocks, int w, int h, int bpp) {
             referenceBlock(kind, &blocks[b], tex);
             for (int k = 0; k < 16; ++k) {
                 int x = bx + k % 4, y = by + k / 4;
-                if (x < w && y < h) std::memcpy(&out[(static_cast<size_t>(y) * w + x) * p], tex[k], static_cast<size_t>(p));
+                if (x < w && y < h)
+                    std::memcpy(&out[(static_cast<size_t>(y) * w + x) * p], tex[k], static_cast<size_t>(p));
             }
         }
     return out;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "IM.h"
-#include "base_api.h"
+#include "im_api.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,6 @@
 
 typedef std::vector<uint8_t> Bytes;
 
-struct ImApi {
-    BaseApi base;
-    dlLib im = nullptr;
-#define X(ret, name, params) ret(*name) params = nullptr;
-    IM_FUNCTIONS(X)
-    DXT_FUNCTIONS(X)
-#undef X
-#define X(type, name, suffix) std::add_pointer_t<type suffix> name = nullptr;
-    IM_VARIABLES(X)
-#undef X
-};
-
 // Base and IM, loaded once per test program.
 ImApi& api();
 
@@ -39,7 +27,7 @@ int liveBlocks();
 // Modules, IM's settings back at their defaults, and a check that the test left no tracked block
 // behind.
 class ImTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // Takes blocks that the test leaves alive on purpose (Base's option words) as the new start.
@@ -61,9 +49,7 @@ struct Picture {
     txBitmap rec{};
     Bytes px;
     Picture(int w, int h, int bpp, int type, int subtype, Bytes pixels) : px(std::move(pixels)) {
-        rec.width = w, rec.height = h, rec.bpp = bpp, rec.type = type, rec.subtype = subtype, rec.mipmap = 1;
-        rec.imagesize[0] = static_cast<int>(px.size());
-        rec.image[0] = px.data();
+        rec = txBitmapOver(w, h, bpp, type, subtype, px.data(), px.size());
     }
 };
 

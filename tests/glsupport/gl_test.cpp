@@ -2,10 +2,10 @@
 // and pixel read-back.
 #include "gl_test.h"
 
-#include "core/base.h"
-#include "core/gl.h"
-#include "core/registry.h"
-#include "core/window.h"
+#include "startup/base.h"
+#include "startup/gl.h"
+#include "startup/registry.h"
+#include "loop/window.h"
 
 #include <SDL.h>
 
@@ -26,12 +26,9 @@ bool startBase(std::string* why) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) startFolder = cwd;
     if (!baseStart(&base, {"-v"}, why)) return false;
-    // The player calls Base through variables named like Base's functions: fill them from the
-    // started module, as the player's own binding would.
-#define X(ret, name, params) ::name = base.name;
-    BASE_LISTED_FUNCTIONS(X)
-    BASE_UNLISTED_FUNCTIONS(X)
-#undef X
+    // The player calls Base through its record: fill it from the started module, as the player's
+    // own binding would.
+    baseApi = base;
     baseLib = base.lib;
     baseBound = true;
     return true;
@@ -40,8 +37,8 @@ bool startBase(std::string* why) {
 bool bindGL(std::string* why) {
     if (glBound) return true;
     GLRegisterUnits();
-    for (int slot : {2, 3}) {
-        const SYS_TExitListEntry* e = RegistryInitEntry(slot);
+    for (int slot : {kSlotGL, kSlotGLU}) {
+        const RegistryEntry* e = RegistryInitEntry(slot);
         if (!e || !e->active || !e->proc) {
             *why = "the GL units did not register init slot " + std::to_string(slot);
             return false;
@@ -82,10 +79,18 @@ bool glTestStart(int width, int height, std::string* why) {
     return startBase(why) && bindGL(why) && openContext(width, height, why);
 }
 
-BaseApi& glTestBase() { return base; }
-std::string glTestLogPath() { return startFolder + "/debug.log"; }
-int glTestWidth() { return pictureWidth; }
-int glTestHeight() { return pictureHeight; }
+BaseApi& glTestBase() {
+    return base;
+}
+std::string glTestLogPath() {
+    return startFolder + "/debug.log";
+}
+int glTestWidth() {
+    return pictureWidth;
+}
+int glTestHeight() {
+    return pictureHeight;
+}
 
 std::vector<GLTestPixel> glTestPixels(int x, int y, int w, int h) {
     std::vector<GLTestPixel> pixels(static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0));
@@ -97,7 +102,9 @@ std::vector<GLTestPixel> glTestPixels(int x, int y, int w, int h) {
     return pixels;
 }
 
-GLTestPixel glTestPixel(int x, int y) { return glTestPixels(x, y, 1, 1)[0]; }
+GLTestPixel glTestPixel(int x, int y) {
+    return glTestPixels(x, y, 1, 1)[0];
+}
 
 bool glTestNear(GLTestPixel p, int r, int g, int b, int tolerance) {
     auto near = [tolerance](int a, int e) { return a - e <= tolerance && e - a <= tolerance; };

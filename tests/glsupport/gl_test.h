@@ -7,7 +7,7 @@
 //      (SYS_MemGet, SYS_DbgLog, ...), so that LogLine and the tracked allocator work;
 //   2. binds OpenGL and GLU through the player's GL units (the init steps of slots 2 and 3, which
 //      open OpenGL32.dll and glu32.dll through Base's module loader);
-//   3. opens the player's own window (core/window.h OpenWindow) hidden, at the given render size:
+//   3. opens the player's own window (loop/window.h OpenWindow) hidden, at the given render size:
 //      an SDL window (SDL_VIDEODRIVER=offscreen is set by glider_gtest) with an OpenGL
 //      compatibility context and the render-size framebuffer with depth and stencil, then runs
 //      the extension check (GLExtensionsInit). A later call with another size reopens it.

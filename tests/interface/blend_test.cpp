@@ -2,7 +2,7 @@
 // from the context, and the mode that leaves the state as it was.
 #include "interface/blend.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "gl_test.h"
 
 #include <gtest/gtest.h>

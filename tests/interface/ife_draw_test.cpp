@@ -3,8 +3,8 @@
 // the GL state the call leaves, and the loading tick.
 #include "interface/ife.h"
 
-#include "core/gl.h"
-#include "core/window.h"
+#include "startup/gl.h"
+#include "loop/window.h"
 #include "gl_test.h"
 
 #include <gtest/gtest.h>

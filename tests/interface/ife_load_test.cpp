@@ -2,8 +2,8 @@
 // the wrap setting of file textures, and damaged files (message naming file and line, exit code).
 #include "interface/ife.h"
 
-#include "core/base.h"
-#include "core/gl.h"
+#include "startup/base.h"
+#include "startup/gl.h"
 #include "gl_test.h"
 #include "ife/ife_write.h"
 #include "texture/texture.h"
@@ -148,7 +148,7 @@ TEST_F(IfeLoad, ReservedNames) {
     EXPECT_EQ(wrapOf(ifeBuffers[0], GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     // Only the two file names reached the cache.
     int taken = 0;
-    for (const txNode& node : texNodes)
+    for (const TexNode& node : texNodes)
         taken += !node.free;
     EXPECT_EQ(taken, 2);
     EXPECT_EQ(glTestErrors(), 0u);

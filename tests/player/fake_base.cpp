@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/base.h"
+#include "startup/base.h"
 
 std::string FakeBase::log;
 int FakeBase::blocksTaken = 0;

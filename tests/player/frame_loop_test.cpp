@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "core/frame_loop.h"
-#include "core/options.h"
-#include "core/window.h"
+#include "loop/frame_loop.h"
+#include "loop/options.h"
+#include "loop/window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "fake_base.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base_api.h"
-#include "core/options.h"
+#include "loop/options.h"
 
 TEST(PlayerOptions, DefaultsPlayFullScreenAt800x600) {
     const char* argv[] = {"glider"};

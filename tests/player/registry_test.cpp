@@ -3,18 +3,26 @@
 
 #include <string>
 
-#include "core/log.h"
-#include "core/registry.h"
+#include "startup/log.h"
+#include "startup/registry.h"
 #include "fake_base.h"
 
 namespace {
 
 std::string calls;
-void procA() { calls += "A"; }
-void procB() { calls += "B"; }
-void procC() { calls += "C"; }
+void procA() {
+    calls += "A";
+}
+void procB() {
+    calls += "B";
+}
+void procC() {
+    calls += "C";
+}
 
-std::string nameOf(const SYS_TExitListEntry* e) { return std::string(e->name, e->nameLength); }
+std::string nameOf(const RegistryEntry* e) {
+    return std::string(e->name, e->nameLength);
+}
 
 class Registry : public ::testing::Test {
   protected:
@@ -38,9 +46,9 @@ TEST_F(Registry, RegisteringTwiceIntoOneSlotKeepsTheSecond) {
 }
 
 TEST_F(Registry, InitStepsRunInSlotOrderWhateverTheRegistrationOrder) {
-    RegisterInitProc("GL unit ...", 2, procB);
-    RegisterInitProc("Texture loader ...", 4, procC);
-    RegisterInitProc("Window manager ...", 1, procA);
+    RegisterInitProc("GL unit ...", kSlotGL, procB);
+    RegisterInitProc("Texture loader ...", kSlotTextureLoader, procC);
+    RegisterInitProc("Window manager ...", kSlotWindowManager, procA);
     RunInitProcs();
     EXPECT_EQ(calls, "ABC");
 }
@@ -87,9 +95,9 @@ TEST_F(Registry, ExitStepsRunInReverseSlotOrderThenTheProcessEnds) {
     EXPECT_EXIT(
         {
             installFakeBase(true);
-            RegisterExitProc("Release base lib ...", 0, procA);
-            RegisterExitProc("Uninit window manager ...", 1, procA);
-            RegisterExitProc("Uninit texture loader ...", 4, procA);
+            RegisterExitProc("Release base lib ...", kSlotBase, procA);
+            RegisterExitProc("Uninit window manager ...", kSlotWindowManager, procA);
+            RegisterExitProc("Uninit texture loader ...", kSlotTextureLoader, procA);
             RunExitProcs(7);
         },
         ::testing::ExitedWithCode(7),
@@ -102,7 +110,7 @@ TEST_F(Registry, FatalErrorLogsTheMessageThenRunsTheExitSteps) {
     EXPECT_EXIT(
         {
             installFakeBase(true);
-            RegisterExitProc("Release base lib ...", 0, procA);
+            RegisterExitProc("Release base lib ...", kSlotBase, procA);
             FatalError("GX not loaded, please reinstall this software.");
         },
         ::testing::ExitedWithCode(0),

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base_api.h"
-#include "core/base.h"
-#include "core/frame_loop.h"
-#include "core/gl.h"
-#include "core/player.h"
-#include "core/registry.h"
-#include "core/window.h"
+#include "startup/base.h"
+#include "loop/frame_loop.h"
+#include "startup/gl.h"
+#include "loop/player.h"
+#include "startup/registry.h"
+#include "loop/window.h"
 #include "glider/ospath.h"
 
 namespace {

@@ -58,7 +58,7 @@ TEST_F(SceneLoad, FramebufferMaterialNeverReachesTheCache) {
     EXPECT_EQ(s.materials[1].texturehandle, 77);
     EXPECT_EQ(s.materials[1].texturebits, 24);
     EXPECT_EQ(s.materials[0].texturehandle, 0);
-    for (const txNode& n : texNodes)
+    for (const TexNode& n : texNodes)
         ASSERT_TRUE(n.free) << n.name;
     texFramebuffer = 0;
     ScxFree(&s, ScxDefaultHooks());

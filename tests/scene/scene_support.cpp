@@ -2,7 +2,7 @@
 #include "scene_support.h"
 
 #include "base_api.h"
-#include "core/base.h"
+#include "startup/base.h"
 
 #include <algorithm>
 #include <cstdlib>

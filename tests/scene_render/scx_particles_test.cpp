@@ -4,8 +4,8 @@
 // its y along scene z, 30 pixels per unit around the centre.
 #include "test_scene.h"
 
-#include "core/gl.h"
-#include "core/random.h"
+#include "startup/gl.h"
+#include "startup/random.h"
 #include "gl_test.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // 30 pixels around the picture's centre (x to the right, z up).
 #include "test_scene.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "gl_test.h"
 
 #include <gtest/gtest.h>

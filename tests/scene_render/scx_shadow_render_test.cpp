@@ -3,7 +3,7 @@
 // others get the lit colour; casters that are hidden or do not cast leave the floor lit.
 #include "test_scene.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "gl_test.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Scenes built in memory for the renderer's tests and benchmark.
 #include "test_scene.h"
 
-#include "core/base.h"
-#include "core/gl.h"
+#include "startup/base.h"
+#include "startup/gl.h"
 
 #include <algorithm>
 #include <cmath>

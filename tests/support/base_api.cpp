@@ -17,15 +17,13 @@ bool baseLoad(BaseApi* api, std::string* why) {
         *why = std::string("cannot load ") + path + ": " + dlerror();
         return false;
     }
-#define X(ret, name, params)                                                                     \
-    api->name = reinterpret_cast<ret(*) params>(dlsym(api->lib, #name));                        \
-    if (!api->name) {                                                                            \
-        *why = "Base does not export " #name;                                                    \
-        return false;                                                                            \
+    void* lib = api->lib;
+    glider::BindResult bound =
+        glider::bind(static_cast<SYS_Api_t*>(api), [lib](const char* name) { return dlsym(lib, name); });
+    if (!bound) {
+        *why = std::string("Base does not export ") + bound.firstMissing;
+        return false;
     }
-    BASE_LISTED_FUNCTIONS(X)
-    BASE_UNLISTED_FUNCTIONS(X)
-#undef X
     api->SYS_BaseFunctionList = static_cast<SYS_dl_Func_t*>(dlsym(api->lib, "SYS_BaseFunctionList"));
     api->errCode = static_cast<int32_t*>(dlsym(api->lib, "errCode"));
     api->dFlags = static_cast<int32_t*>(dlsym(api->lib, "dFlags"));
@@ -38,9 +36,11 @@ bool baseStart(BaseApi* api, const std::vector<std::string>& options, std::strin
     static std::vector<char*> argv;
     words.clear();
     words.push_back(glider::toSystemPath(std::string(GLIDER_SHOW_DIR) + "/glider"));
-    for (const auto& o : options) words.push_back(o);
+    for (const auto& o : options)
+        words.push_back(o);
     argv.clear();
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     api->SYS_BaseInit(api->lib, static_cast<int>(words.size()), argv.data(), &api->cpu);
     return true;

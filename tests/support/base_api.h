@@ -1,5 +1,5 @@
 // Test helper: loads Modules/Base-w32.so from the runtime folder, as a separate program would, and
-// resolves every exported function into a record of pointers named like the functions.
+// binds every exported function into Base's record (SYS_Api_t), plus a few exported variables.
 #pragma once
 
 #include "Base.h"
@@ -7,12 +7,8 @@
 #include <string>
 #include <vector>
 
-struct BaseApi {
+struct BaseApi : SYS_Api_t {
     void* lib = nullptr;
-#define X(ret, name, params) ret(*name) params = nullptr;
-    BASE_LISTED_FUNCTIONS(X)
-    BASE_UNLISTED_FUNCTIONS(X)
-#undef X
     SYS_dl_Func_t* SYS_BaseFunctionList = nullptr;
     int32_t* errCode = nullptr;
     int32_t* dFlags = nullptr;

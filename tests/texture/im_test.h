@@ -2,8 +2,8 @@
 // glTestStart, which starts Base): Modules/IM-w32.so from the runtime folder, red-first images.
 #pragma once
 
-#include "core/im.h"
-#include "core/registry.h"
+#include "startup/im.h"
+#include "startup/registry.h"
 
 #include <unistd.h>
 
@@ -39,7 +39,7 @@ inline bool imTestBind(std::string* why) {
     }
     // Base's loader finds Modules\IM-w32.so relative to the current folder, the program folder.
     IMRegisterUnit();
-    const SYS_TExitListEntry* e = RegistryInitEntry(4);
+    const RegistryEntry* e = RegistryInitEntry(kSlotTextureLoader);
     if (e && e->active && e->proc) e->proc();
     if (chdir(cwd) != 0 || !txLoad || !txOptions || !txFree) {
         *why = "IM could not be bound";

@@ -2,7 +2,7 @@
 // filters and mipmaps, the DXT path for files compressed with libsquish, and failures.
 #include "texture/texture.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "gl_test.h"
 #include "im_test.h"
 #include "tex_files.h"
@@ -20,7 +20,7 @@ namespace {
 
 // First in the file: in a fresh process no request has been made yet.
 TEST(TexUnit, TableStartsFree) {
-    for (const txNode& node : texNodes) {
+    for (const TexNode& node : texNodes) {
         ASSERT_EQ(node.free, 1);
         ASSERT_STREQ(node.name, "empty");
         ASSERT_EQ(node.filter, 3);
@@ -53,7 +53,7 @@ class TexCache : public GLTest {
 
     static int takenNodes() {
         int n = 0;
-        for (const txNode& node : texNodes)
+        for (const TexNode& node : texNodes)
             n += !node.free;
         return n;
     }

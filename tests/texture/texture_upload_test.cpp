@@ -4,7 +4,7 @@
 #include "texture/texture.h"
 
 #include "IM/IM.h"
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "gl_test.h"
 #include "tex_files.h"
 

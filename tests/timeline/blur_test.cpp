@@ -3,11 +3,11 @@
 // show times. The blur idiom (grab, horizontal pass, copy into buffer 0, vertical pass) turns the
 // picture over twice, so it comes out upright; interface overlays draw over cleared pictures;
 // project windows map show time onto 0..1000.
-#include "core/frame_loop.h"
-#include "core/show_steps.h"
+#include "loop/frame_loop.h"
+#include "loop/show_steps.h"
 #include "timeline/timeline.h"
 
-#include "core/gl.h"
+#include "startup/gl.h"
 #include "gl_test.h"
 #include "ife/ife_write.h"
 #include "kap/kap_write.h"

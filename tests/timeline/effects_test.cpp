@@ -4,8 +4,8 @@
 #include "timeline/operators.h"
 #include "timeline/timeline.h"
 
-#include "core/gl.h"
-#include "core/random.h"
+#include "startup/gl.h"
+#include "startup/random.h"
 #include "gl_test.h"
 #include "scene/scx.h"
 #include "test_project.h"

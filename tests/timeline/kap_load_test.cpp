@@ -3,9 +3,9 @@
 // shares one scene per file name.
 #include "timeline/timeline.h"
 
-#include "core/base.h"
 #include "scene/scx.h"
 #include "scx/scx_format.h"
+#include "startup/base.h"
 #include "gl_test.h"
 #include "ife/ife_write.h"
 #include "kap/kap_write.h"

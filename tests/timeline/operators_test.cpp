@@ -4,8 +4,8 @@
 // indices outside their lists.
 #include "timeline/timeline.h"
 
-#include "core/gl.h"
-#include "core/random.h"
+#include "startup/gl.h"
+#include "startup/random.h"
 #include "gl_test.h"
 #include "test_project.h"
 

@@ -16,13 +16,8 @@ bool modulesOpen(const std::string& runtimeDir, Modules* m, std::string* why) {
         *why = "cannot load " + basePath + " (" + dlerror() + ")";
         return false;
     }
-#define X(ret, name, params) m->name = reinterpret_cast<ret(*) params>(dlsym(m->base, #name));
-    X(int, SYS_BaseInit, (dlLib, int, char**, SYS_CPU_t**))
-    X(int, SYS_BaseDone, (void))
-    X(dlLib, SYS_DlOpen, (const char*))
-    X(void*, SYS_DlGetProc, (dlLib, const char*))
-    X(int, SYS_DlClose, (dlLib))
-#undef X
+    void* base = m->base;
+    glider::bind(static_cast<SYS_Api_t*>(m), [base](const char* name) { return dlsym(base, name); });
     if (!m->SYS_BaseInit || !m->SYS_BaseDone || !m->SYS_DlOpen || !m->SYS_DlGetProc || !m->SYS_DlClose) {
         *why = basePath + " lacks the module loader";
         return false;
@@ -49,9 +44,8 @@ bool modulesOpen(const std::string& runtimeDir, Modules* m, std::string* why) {
         *why = "cannot load the image module from " + runtimeDir + "/Modules";
         return false;
     }
-#define X(ret, name, params) m->name = reinterpret_cast<ret(*) params>(m->SYS_DlGetProc(m->im, #name));
-    IM_PLAYER_FUNCTIONS(X)
-#undef X
+    glider::bind(static_cast<tx_player_api_t*>(m),
+                 [m](const char* name) { return m->SYS_DlGetProc(m->im, name); });
     if (!m->txInit || !m->txSave || !m->txLoad || !m->txFree || !m->txOptions) {
         *why = "the image module lacks its writers";
         return false;

@@ -10,17 +10,10 @@
 
 namespace showgen {
 
-struct Modules {
+// Base's functions and IM's player functions, bound through their records (glider/binding.h).
+struct Modules : SYS_Api_t, tx_player_api_t {
     void* base = nullptr;
     dlLib im = nullptr;
-#define X(ret, name, params) ret(*name) params = nullptr;
-    X(int, SYS_BaseInit, (dlLib, int, char**, SYS_CPU_t**))
-    X(int, SYS_BaseDone, (void))
-    X(dlLib, SYS_DlOpen, (const char*))
-    X(void*, SYS_DlGetProc, (dlLib, const char*))
-    X(int, SYS_DlClose, (dlLib))
-    IM_PLAYER_FUNCTIONS(X)
-#undef X
 };
 
 // Loads and starts Base from `runtimeDir`/Modules and opens IM. False with a message in *why.

@@ -20,16 +20,7 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, std:
 
 // A one-level record over `pixels` for the module's writers (which only read it).
 txBitmap plainRecord(int w, int h, int bpp, int type, int subtype, std::vector<uint8_t>& pixels) {
-    txBitmap b{};
-    b.type = type;
-    b.subtype = subtype;
-    b.width = w;
-    b.height = h;
-    b.bpp = bpp;
-    b.mipmap = 1;
-    b.imagesize[0] = static_cast<int32_t>(pixels.size());
-    b.image[0] = pixels.data();
-    return b;
+    return txBitmapOver(w, h, bpp, type, subtype, pixels.data(), pixels.size());
 }
 
 bool save(Modules& m, int type, const std::string& path, txBitmap* b, std::string* why) {

@@ -9,12 +9,14 @@
 
 #include "Base.h"
 
-#define X(ret, name, params)                                                                     \
-    typedef ret(*name##_fn) params;                                                              \
+#define X(ret, name, params)                                                                                 \
+    typedef ret(*name##_fn) params;                                                                          \
     extern "C" name##_fn name;
 BASE_LISTED_FUNCTIONS(X)
 BASE_STUB_EXTRA_FUNCTIONS(X)
 #undef X
+
+#include "fail.h"
 
 // Called once by Base's SYS_DlOpen with its by-name lookup; fills every variable above. A name
 // Base does not offer leaves its variable empty (SYS_DbgLogName always, SYS_FilePutStr because it

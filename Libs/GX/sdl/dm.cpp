@@ -112,18 +112,14 @@ int gxSetVideoMode(int w, int h, int d, float freq) {
     // Frequencies outside an int, and NaN, name no mode.
     int hz = (std::isfinite(freq) && std::fabs(freq) < 1e9f) ? static_cast<int>(freq) : -1;
     SDL_DisplayMode mode;
-    if (!gxVideoReady() || hz < 0 || !findMode(w, h, d, hz, &mode)) {
-        errSetLastError(GX_ERR_MODE);
-        return -1;
-    }
+    if (!gxVideoReady() || hz < 0 || !findMode(w, h, d, hz, &mode)) return fail(GX_ERR_MODE, -1);
     activeMode = mode;
     displayChanged = true;
     for (SYS_List_t* n = gxWindowList; n; n = n->next) {
         gx_window_t* win = static_cast<gx_window_t*>(n->data);
         if (isFullscreenWindow(win) && !dmApplyToWindow(win)) {
             SYS_DbgPrintf("[gx][dm] mode not applied: %s\n", SDL_GetError());
-            errSetLastError(GX_ERR_MODE);
-            return -1;
+            return fail(GX_ERR_MODE, -1);
         }
     }
     errClear();

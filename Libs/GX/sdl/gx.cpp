@@ -94,8 +94,7 @@ int gxInit() {
     Instance = moduleBase();
     if (wglInit() != 0) {
         SYS_DbgPrintf("[gx]  ! FATAL ERROR in WGL initialization.\n");
-        errSetLastError(GX_ERR_GL);
-        return -1;
+        return fail(GX_ERR_GL, -1);
     }
     gxVideoStart();
     if (ddInit() == 0) {
@@ -137,10 +136,7 @@ int gxDone() {
 gxHANDLE gxCreateWindow(int x, int y, int w, int h) {
     errClear();
     gx_window_t* win = static_cast<gx_window_t*>(SYS_MemGet(sizeof(gx_window_t), "New Window"));
-    if (!win) {
-        errSetLastError(GX_ERR_WINDOW);
-        return nullptr;
-    }
+    if (!win) return fail(GX_ERR_WINDOW, nullptr);
     std::memset(win, 0, sizeof(*win));
     win->x = x;
     win->y = y;
@@ -152,8 +148,7 @@ gxHANDLE gxCreateWindow(int x, int y, int w, int h) {
         // Not in the list, the record could never receive events: give it up.
         freeCursors(win);
         SYS_MemFree(&win);
-        errSetLastError(GX_ERR_WINDOW);
-        return nullptr;
+        return fail(GX_ERR_WINDOW, nullptr);
     }
     gxWindowList = head;
     errClear();
@@ -162,40 +157,27 @@ gxHANDLE gxCreateWindow(int x, int y, int w, int h) {
 
 int gxShowWindow(gxHANDLE win) {
     errClear();
-    if (!gxIsWindow(win)) {
-        errSetLastError(GX_ERR_WINDOW);
-        return -1;
-    }
+    if (!gxIsWindow(win)) return fail(GX_ERR_WINDOW, -1);
     if (win->handle) return 0; // already shown
-    if (!registerClass(win)) {
-        errSetLastError(GX_ERR_CLASS);
-        return -1;
-    }
+    if (!registerClass(win)) return fail(GX_ERR_CLASS, -1);
     // A record made while no video ran (or kept over gxDone) gets its cursors now.
     if (!win->arrow_cursor && !win->hide_cursor) makeCursors(win);
     // Full screen: a borderless window kept above the others; otherwise a framed window with
     // caption and sizing border.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     flags |= win->fullscreen ? (SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP) : SDL_WINDOW_RESIZABLE;
-    if (wglPixelFormatRequest(win) != 0) {
-        errSetLastError(GX_ERR_GL);
-        return -1;
-    }
+    if (wglPixelFormatRequest(win) != 0) return fail(GX_ERR_GL, -1);
     SDL_Window* sw = SDL_CreateWindow(win->title ? win->title : "", win->x, win->y, win->w, win->h, flags);
     if (!sw) {
         SYS_DbgPrintf("[gx] window not created: %s\n", SDL_GetError());
-        errSetLastError(GX_ERR_WINDOW);
-        return -1;
+        return fail(GX_ERR_WINDOW, -1);
     }
     win->handle = sw;
     placeWindow(win);
     if (win->fullscreen) dmApplyToWindow(win);
     SDL_RaiseWindow(sw);
     gxApplyCursor(win);
-    if (wglContextCreate(win, 0) != 0) {
-        errSetLastError(GX_ERR_GL);
-        return -1;
-    }
+    if (wglContextCreate(win, 0) != 0) return fail(GX_ERR_GL, -1);
     errClear();
     return 0;
 }
@@ -212,10 +194,7 @@ intptr_t gxOptions(gxHANDLE win, int param, intptr_t value) {
     default:
         break;
     }
-    if (!win) {
-        errSetLastError(GX_ERR_NO_WINDOW);
-        return -1;
-    }
+    if (!win) return fail(GX_ERR_NO_WINDOW, -1);
     SDL_Window* sw = static_cast<SDL_Window*>(win->handle);
     switch (param) {
     case GX_OPT_CALLBACK:
@@ -261,10 +240,7 @@ int gxUpdate(gxHANDLE win) {
 
 int gxDestroyWindow(gxHANDLE win) {
     errClear();
-    if (!gxIsWindow(win)) {
-        errSetLastError(GX_ERR_WINDOW);
-        return -1;
-    }
+    if (!gxIsWindow(win)) return fail(GX_ERR_WINDOW, -1);
     SDL_Window* sw = static_cast<SDL_Window*>(win->handle);
     if (sw) {
         SDL_HideWindow(sw);

@@ -1,3 +1,0 @@
-#include "core/version.h"
-
-const char* const glider_version = "glider 0.1";

@@ -1,0 +1,67 @@
+// The frame loop: per frame the show time from the clock, the fixed-function reset, the projects,
+// the frame-rate caption, the swap interval, the debug seek keys and the presentation; the loop
+// ends at the end time (124000 ms), or when the presentation reports the quit flag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "loop/clock.h"
+
+constexpr uint32_t kShowEndTime = 124000;
+
+struct FrameLoop {
+    ShowClock clock{};
+    uint32_t startTime = 0; // clock value of show time 0
+    uint32_t showTime = 0;
+    uint32_t fpsTime = 0; // show time of the last frame-rate update
+    uint32_t frameCount = 0;
+    std::string fpsText = "0";
+    bool debugKeys = false; // "-debug" was the first argument
+    uint32_t endTime = kShowEndTime;
+    uint64_t framesDone = 0;
+    // The music seek (SetMusicPosition); nothing when empty.
+    void (*seekMusic)(uint32_t bytes) = nullptr;
+    // The presentation (PresentFrame); returns the quit flag.
+    bool (*present)() = nullptr;
+    // The key flags the seeks read (keyFlags of the window).
+    const uint8_t* keys = nullptr;
+};
+
+// Start: startTime := clock - initialShowTime (0 for play, the span start for capture),
+// fpsText := "0", showTime := initialShowTime.
+void FrameLoopStart(FrameLoop& loop, uint32_t initialShowTime = 0);
+// What a driver of the loop other than play (capture) adds to it: a frame limit, and a look at
+// each picture after the projects are drawn and before it is presented (capture reads it back).
+// The loop knows nothing of its driver beyond this record.
+struct FrameDriver {
+    uint64_t frameLimit = 0; // 0 = none
+    void (*beforePresent)(void* user, uint32_t showTime) = nullptr;
+    void* user = nullptr;
+};
+
+// The one entry of the loop: runs frames until the quit flag, the end time or the driver's frame
+// limit.
+void FrameLoopRun(FrameLoop& loop, const FrameDriver& driver = {});
+// One frame (steps 1 to 8); returns the quit flag of the presentation.
+bool FrameLoopFrame(FrameLoop& loop, const FrameDriver& driver = {});
+
+// Frame step 4: counts the frame and, 200 ms or more after the last update, recomputes fpsText.
+void FrameUpdateFps(FrameLoop& loop);
+// The caption "FPS : [" + fpsText + "]".
+std::string FrameCaption(const FrameLoop& loop);
+// Frame step 7: the seeks of the set key flags (right, left, Home, Page Down, Page Up), when
+// debugKeys is on.
+void FrameApplySeeks(FrameLoop& loop);
+// Frame step 2: depth test off, projection and model-view identity (model-view selected),
+// texturing on, lighting off, colour white. Does nothing when GL is not bound.
+void ResetFixedFunctionState();
+// Frame step 3 for project k (1, 2 or 3) with the window [start, end) of its file: whether the
+// window covers showTime (compared as signed 64-bit values), and the normalised project time
+// 0..1000: 1000 x showTime / (end - start) for project 1 (its time runs from the show's start),
+// 1000 x (showTime - start) / (end - start) for projects 2 and 3, in extended precision.
+bool ProjectCovers(uint32_t showTime, int32_t start, int32_t end);
+float ProjectTimeOf(int project, uint32_t showTime, int32_t start, int32_t end);
+// The music's byte offset of a show time: ms x 44.1 x 4, rounded to the nearest integer (halves
+// to even), as an unsigned 32-bit value.
+uint32_t MusicBytesOf(uint64_t ms);

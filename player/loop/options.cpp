@@ -1,0 +1,161 @@
+// The player's command line: its own "--" words with their checked values; everything else is
+// Base's and passes through unchanged.
+#include "loop/options.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "loop/version.h"
+
+namespace {
+
+constexpr uint32_t kMaxFps = 1000;
+constexpr uint32_t kMinSide = 16, kMaxSide = 8192;
+
+bool parseNumber(const std::string& s, uint32_t* out) {
+    if (s.empty()) return false;
+    uint32_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    *out = v;
+    return true;
+}
+
+bool parseSize(const std::string& s, uint16_t* w, uint16_t* h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    uint32_t a = 0, b = 0;
+    if (!parseNumber(s.substr(0, x), &a) || !parseNumber(s.substr(x + 1), &b)) return false;
+    if (a < kMinSide || a > kMaxSide || b < kMinSide || b > kMaxSide) return false;
+    *w = static_cast<uint16_t>(a);
+    *h = static_cast<uint16_t>(b);
+    return true;
+}
+
+// The absolute form of a path given relative to the folder the player was started from (the
+// player changes to its own folder before it writes anything).
+std::string absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char* cwd = getcwd(nullptr, 0);
+    std::string result = cwd ? std::string(cwd) + "/" + path : path;
+    free(cwd);
+    return result;
+}
+
+} // namespace
+
+std::string PlayerUsage() {
+    return std::string(glider_version) +
+           " - plays the show\n"
+           "\n"
+           "usage: glider [--window] [--size WxH] [Base options]\n"
+           "       glider --capture DIR [--fps N] [--from MS] [--to MS] [--size WxH] [--video FILE]\n"
+           "       glider --help\n"
+           "\n"
+           "  --window        play in a window of the render size instead of full screen\n"
+           "  --size WxH      render size in pixels (16 to 8192 each; default 800x600)\n"
+           "  --capture DIR   render the show off-line into DIR (an existing folder): one PNG per\n"
+           "                  frame and the music of the span as music.wav; needs no display\n"
+           "  --fps N         capture frame rate, 1 to 1000 (default 30)\n"
+           "  --from MS       capture from this show time in milliseconds (default 0)\n"
+           "  --to MS         capture up to this show time, after --from, at most 124000 (default)\n"
+           "  --video FILE    capture: also join frames and music into FILE with ffmpeg\n"
+           "  --help          this text\n"
+           "\n"
+           "Base options (passed on unchanged):\n"
+           "  -debug          as the first of them: arrow, Page and Home keys seek the show\n"
+           "  -v              write the log file debug.log\n"
+           "  -c              write the log file and echo it to standard output\n"
+           "  -debug-log FILE log file name\n"
+           "  -debug-dlsymbols, -debug-dlerrors, -debug-memalloc, -debug-memleak, -mf FILE,\n"
+           "  -debug-dfree, -debug-im, -disable-dxt1, -disable-dxt3, -disable-dxt5,\n"
+           "  -disable-mmx, -disable-mmxext, -disable-sse, -disable-sse2, -disable-3dnow,\n"
+           "  -disable-3dnowext\n";
+}
+
+bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, std::string* error) {
+    PlayerOptions o;
+    bool fpsGiven = false, fromGiven = false, toGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i] ? argv[i] : "";
+        if (word.rfind("--", 0) != 0) {
+            o.baseWords.push_back(word);
+            continue;
+        }
+        auto value = [&](std::string* v) {
+            if (i + 1 >= argc || !argv[i + 1]) {
+                *error = word + " needs a value";
+                return false;
+            }
+            *v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (word == "--help") {
+            o.help = true;
+        } else if (word == "--window") {
+            o.window = true;
+        } else if (word == "--size") {
+            if (!value(&v)) return false;
+            if (!parseSize(v, &o.width, &o.height)) {
+                *error = "bad --size '" + v + "' (WxH, each 16 to 8192)";
+                return false;
+            }
+        } else if (word == "--capture") {
+            if (!value(&v)) return false;
+            struct stat st;
+            if (v.empty() || stat(v.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                *error = "--capture folder '" + v + "' does not exist";
+                return false;
+            }
+            o.capture = true;
+            o.captureDir = absolute(v);
+        } else if (word == "--fps") {
+            if (!value(&v)) return false;
+            if (!parseNumber(v, &o.fps) || o.fps < 1 || o.fps > kMaxFps) {
+                *error = "bad --fps '" + v + "' (1 to 1000)";
+                return false;
+            }
+            fpsGiven = true;
+        } else if (word == "--from") {
+            if (!value(&v)) return false;
+            if (!parseNumber(v, &o.from)) {
+                *error = "bad --from '" + v + "' (milliseconds)";
+                return false;
+            }
+            fromGiven = true;
+        } else if (word == "--to") {
+            if (!value(&v)) return false;
+            if (!parseNumber(v, &o.to)) {
+                *error = "bad --to '" + v + "' (milliseconds)";
+                return false;
+            }
+            toGiven = true;
+        } else if (word == "--video") {
+            if (!value(&v)) return false;
+            if (v.empty()) {
+                *error = "--video needs a file name";
+                return false;
+            }
+            o.video = absolute(v);
+        } else {
+            *error = "unknown option " + word;
+            return false;
+        }
+    }
+    if (!o.capture && (fpsGiven || fromGiven || toGiven || !o.video.empty())) {
+        *error = "--fps, --from, --to and --video belong to --capture";
+        return false;
+    }
+    if (o.from >= o.to || o.to > 124000) {
+        *error = "bad span " + std::to_string(o.from) + " to " + std::to_string(o.to) +
+                 " (--from must lie before --to, and --to at most 124000)";
+        return false;
+    }
+    o.debugKeys = !o.baseWords.empty() && o.baseWords[0] == "-debug";
+    *out = std::move(o);
+    return true;
+}

@@ -1,0 +1,164 @@
+// The player's main program.
+#include "loop/player.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "startup/base.h"
+#include "capture/capture.h"
+#include "loop/frame_loop.h"
+#include "startup/gl.h"
+#include "startup/gx.h"
+#include "startup/im.h"
+#include "startup/log.h"
+#include "loop/options.h"
+#include "startup/registry.h"
+#include "loop/show_steps.h"
+#include "music/sound.h"
+#include "loop/window.h"
+#include "glider/ospath.h"
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Capture runs without any display: SDL's offscreen driver unless the caller chose one.
+void headlessVideo() {
+    const char* x = getenv("DISPLAY");
+    const char* w = getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!w || !*w)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+void seekMusic(uint32_t bytes) { SetMusicPosition(bytes); }
+
+} // namespace
+
+bool OpenAndLoadShow() {
+    // The GL and GLU units bind silently; without either library the show cannot draw.
+    const char* missing = !glClear ? "the OpenGL library (libGL.so.1)"
+                          : !gluPerspective || !gluLookAt || !gluOrtho2D || !gluBuild2DMipmaps
+                              ? "the GLU library (libGLU.so.1)"
+                              : nullptr;
+    if (missing) {
+        fprintf(stderr, "glider: cannot open the show window: %s could not be loaded\n", missing);
+        LogLine(std::string("[init] cannot open the show window: ") + missing + " not loaded.");
+        return false;
+    }
+    if (!OpenWindow()) {
+        const char* why = SDL_GetError();
+        fprintf(stderr, "glider: cannot open the show window with an OpenGL context (%s)\n",
+                why && *why ? why : "no reason given");
+        LogLine("[init] cannot open the show window.");
+        return false;
+    }
+    GLExtensionsInit();
+    ShowSetupResources(displayRequest.width, displayRequest.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PresentFrame();
+    if (txOptions) txOptions(TX_OPT_BYTEORDER, 1);
+    ShowLoadProjects();
+    return true;
+}
+
+int PlayerMain(int argc, char** argv) {
+    PlayerOptions options;
+    std::string error;
+    if (!ParsePlayerOptions(argc, argv, &options, &error)) {
+        fprintf(stderr, "glider: %s\n\n%s", error.c_str(), PlayerUsage().c_str());
+        return kExitUsage;
+    }
+    if (options.help) {
+        fputs(PlayerUsage().c_str(), stdout);
+        return 0;
+    }
+    const std::string exe = glider::executablePath();
+    if (options.capture) {
+        // Frames are written by IM; without it the start-up would end quietly with code 0.
+        if (access((folderOf(exe) + "/Modules/IM-w32.so").c_str(), R_OK) != 0) {
+            fprintf(stderr, "glider: capture needs the image module (Modules/IM-w32.so) to write "
+                            "PNG frames, and it is not there\n");
+            return kExitCaptureUnavailable;
+        }
+        headlessVideo();
+    }
+
+    // Base starts its log in the current folder: make that the program folder from the start,
+    // so that a player started elsewhere writes one log, beside itself.
+    if (chdir(folderOf(exe).c_str()) != 0) {
+        // BindBase reports a folder it cannot enter.
+    }
+
+    // Base binding first; Base sees the program path as the system writes it, so its system
+    // directory is the program folder, then only the words that are not the player's own.
+    std::vector<std::string> words{glider::toSystemPath(exe)};
+    words.insert(words.end(), options.baseWords.begin(), options.baseWords.end());
+    BindBase(folderOf(exe) + "/Modules/Base-w32.so", words);
+    // The units in their fixed order: OpenGL, GLU, GX, IM.
+    GLRegisterUnits();
+    GXRegisterUnit();
+    IMRegisterUnit();
+
+    displayRequest.fullScreen = !options.window && !options.capture;
+    displayRequest.hidden = options.capture;
+    displayRequest.width = options.width;
+    displayRequest.height = options.height;
+    RunInitProcs();
+
+    if (options.capture && !txSave) {
+        fprintf(stderr, "glider: capture needs the image module (Modules/IM-w32.so) to write PNG "
+                        "frames, and it is not loaded\n");
+        return kExitCaptureUnavailable;
+    }
+    if (!OpenAndLoadShow()) {
+        CloseWindow();
+        return kExitNoWindow;
+    }
+
+    if (options.capture) {
+        CaptureSettings settings;
+        settings.dir = options.captureDir;
+        settings.fps = options.fps;
+        settings.from = options.from;
+        settings.to = options.to;
+        settings.video = options.video;
+        settings.music = "data/music.ogg";
+        const int code = RunCapture(settings);
+        CloseWindow();
+        return code;
+    }
+
+    // Without sound output the show still plays, in silence.
+    const int sound = SoundInit(0, WindowHandle());
+    if (sound != kSoundOk) {
+        const char* why = sound == kSoundWrongVersion ? "the audio layer is not version 1.5"
+                                                      : "no audio device can be opened";
+        fprintf(stderr, "glider: no music: %s; the show plays without it\n", why);
+        LogLine(std::string("[init] no music: ") + why);
+    } else {
+        PlaylistAddFile("data/music.ogg");
+        PlaylistPlay(0);
+    }
+
+    FrameLoop loop;
+    loop.clock = RealClock();
+    loop.debugKeys = options.debugKeys;
+    loop.seekMusic = seekMusic;
+    loop.present = PresentFrame;
+    loop.keys = keyFlags;
+    FrameLoopStart(loop);
+    return PlayLoop(loop);
+}
+
+int PlayLoop(FrameLoop& loop) {
+    FrameLoopRun(loop);
+    // The normal end: the registered exit procedures do not run on this path.
+    SoundDone();
+    CloseWindow();
+    return 0;
+}

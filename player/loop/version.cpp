@@ -1,0 +1,3 @@
+#include "loop/version.h"
+
+const char* const glider_version = "glider 0.1";

@@ -1,0 +1,93 @@
+// The Base binding unit: Base by file name, every Base name into its variable, Base's start and
+// release, and the program's folder as the current directory.
+#include "startup/base.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "startup/log.h"
+#include "startup/registry.h"
+#include "glider/ospath.h"
+
+SYS_Api_t baseApi;
+
+void* baseLib = nullptr;
+SYS_CPU_t* baseCPU = nullptr;
+std::string homeDir = "/tmp";
+std::string systemDir = "./";
+
+const char* const kBaseMissingMessage = "Modules\\Base-w32.so not found ...";
+const char* const kBaseMissingCaption = "error...";
+
+namespace {
+
+// Base's words live for the whole run: Base keeps copies, but argv must stay valid while it reads.
+std::vector<std::string> baseWords;
+std::vector<char*> baseArgv;
+
+void releaseBase() {
+    if (baseLib && SYS_BaseDone) {
+        SYS_BaseDone();
+        LogBaseReleased();
+    }
+}
+
+bool displayAvailable() {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"))) return false;
+    const char* x = getenv("DISPLAY");
+    const char* w = getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+// A text from Base as a short string, or `fallback` when Base gave none.
+std::string shortString(const char* s, const std::string& fallback) {
+    if (!s) return fallback;
+    return std::string(s).substr(0, kShortStringLength);
+}
+
+} // namespace
+
+void ShowErrorBox(const char* text, const char* caption) {
+    fprintf(stderr, "%s: %s\n", caption, text);
+    if (!displayAvailable()) return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BindBase(const std::string& moduleFile, const std::vector<std::string>& words) {
+    baseLib = dlopen(moduleFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!baseLib) {
+        ShowErrorBox(kBaseMissingMessage, kBaseMissingCaption);
+        std::exit(kExitBaseMissing);
+    }
+    // Every name into the record; a name Base does not export stays empty, without a message.
+    glider::bind(&baseApi, [](const char* name) { return dlsym(baseLib, name); });
+
+    baseWords = words;
+    baseArgv.clear();
+    for (auto& w : baseWords)
+        baseArgv.push_back(w.data());
+    baseArgv.push_back(nullptr);
+    if (SYS_BaseInit) SYS_BaseInit(baseLib, static_cast<int>(baseWords.size()), baseArgv.data(), &baseCPU);
+    RegisterExitProc("Release base lib ...", kSlotBase, releaseBase);
+
+    // The returned texts are Base's tracked blocks and stay with it, as Base's own users expect.
+    if (SYS_PathGet) {
+        homeDir = shortString(SYS_PathGet(SYS_PATH_HOME, ""), homeDir);
+        systemDir = shortString(SYS_PathGet(SYS_PATH_SYSTEM, ""), systemDir);
+    }
+    std::string folder = glider::toOsPath(systemDir);
+    if (chdir(folder.c_str()) != 0) {
+        int err = errno;
+        fprintf(stderr, "glider: cannot change to the program folder '%s': %s\n", folder.c_str(),
+                strerror(err));
+        std::exit(err == ENOENT ? kExitFolderNotFound : kExitFolderDenied);
+    }
+}
