@@ -85,6 +85,10 @@ int32_t scxBuildShadowVolume(_SCX_SCENE* scene, int32_t index, const _SCX_VECTOR
                              float t);
 // Marks the pixels in the shadow of light position `lightpos` in the stencil buffer.
 void scxRenderShadowVolumes(_SCX_SCENE* scene, const _SCX_VECTOR& lightpos, float t);
+// The whole shadowed scene from light 0: the base pass, the volumes, a depth clear, then the lit
+// render wherever the stencil count is 0, and the stencil test off. The stencil buffer must hold
+// 0 on entry. A scene without camera keys logs its message once and draws nothing.
+void scxRenderShadowedScene(_SCX_SCENE* scene, float t);
 
 // ---- Particles (scx_particles.cpp) --------------------------------------------------------
 // Allocates `count` dead slots (" particle info"); ends the process with code 1 when the memory

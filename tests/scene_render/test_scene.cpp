@@ -1,0 +1,262 @@
+// Scenes built in memory for the renderer's tests and benchmark.
+#include "test_scene.h"
+
+#include "core/base.h"
+#include "core/gl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+_SCX_VECTOR sub(const _SCX_VECTOR& a, const _SCX_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+std::vector<_SCX_VECTOR> tangents(const std::vector<_SCX_KEYVECTOR>& k) {
+    const size_t n = k.size();
+    std::vector<_SCX_VECTOR> e(n, _SCX_VECTOR{0, 0, 0});
+    auto diff = [&](size_t hi, size_t lo) {
+        return _SCX_VECTOR{(k[hi].x - k[lo].x) / 6.0f, (k[hi].y - k[lo].y) / 6.0f, (k[hi].z - k[lo].z) / 6.0f};
+    };
+    if (n < 2) return e;
+    e[0] = diff(1, 0);
+    e[n - 1] = diff(n - 1, n - 2);
+    for (size_t i = 1; i + 1 < n; ++i) e[i] = diff(i + 1, i - 1);
+    return e;
+}
+
+} // namespace
+
+TestMesh quadFacingMinusY(float x0, float z0, float x1, float z1, float y) {
+    TestMesh m;
+    m.vertices = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
+    m.faces = {{0, 1, 2}, {2, 3, 0}};
+    m.normals.assign(4, _SCX_VECTOR{0, -1, 0});
+    return m;
+}
+
+TestMesh quadFacingUp(float x0, float y0, float x1, float y1, float z) {
+    TestMesh m;
+    m.vertices = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
+    m.faces = {{0, 1, 2}, {2, 3, 0}};
+    m.normals.assign(4, _SCX_VECTOR{0, 0, 1});
+    return m;
+}
+
+TestMesh cubeMesh(_SCX_VECTOR c, float h) {
+    TestMesh m;
+    for (int i = 0; i < 8; ++i)
+        m.vertices.push_back({c.x + (i & 1 ? h : -h), c.y + (i & 2 ? h : -h), c.z + (i & 4 ? h : -h)});
+    // Each side as four corners counter-clockwise seen from outside.
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& s : sides) {
+        m.faces.push_back({s[0], s[1], s[2]});
+        m.faces.push_back({s[2], s[3], s[0]});
+    }
+    return m;
+}
+
+TestMesh sphereMesh(int slices, int stacks, float radius) {
+    TestMesh m;
+    const double pi = std::numbers::pi;
+    m.vertices.push_back({0, 0, radius}); // north pole: 0
+    for (int i = 1; i < stacks; ++i) {
+        const double theta = pi * i / stacks;
+        for (int j = 0; j < slices; ++j) {
+            const double phi = 2 * pi * j / slices;
+            m.vertices.push_back({static_cast<float>(radius * std::sin(theta) * std::cos(phi)),
+                                  static_cast<float>(radius * std::sin(theta) * std::sin(phi)),
+                                  static_cast<float>(radius * std::cos(theta))});
+        }
+    }
+    const int south = static_cast<int>(m.vertices.size());
+    m.vertices.push_back({0, 0, -radius});
+    auto ring = [&](int i, int j) { return 1 + (i - 1) * slices + (j % slices); };
+    for (int j = 0; j < slices; ++j) m.faces.push_back({0, ring(1, j), ring(1, j + 1)});
+    for (int i = 1; i + 1 < stacks; ++i) {
+        for (int j = 0; j < slices; ++j) {
+            m.faces.push_back({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
+            m.faces.push_back({ring(i + 1, j + 1), ring(i, j + 1), ring(i, j)});
+        }
+    }
+    for (int j = 0; j < slices; ++j) m.faces.push_back({south, ring(stacks - 1, j + 1), ring(stacks - 1, j)});
+    return m;
+}
+
+void testFaceData(const TestMesh& mesh, std::vector<_SCX_VECTOR>* normals, std::vector<_SCX_VECTOR>* centres) {
+    normals->clear();
+    centres->clear();
+    for (const _SCX_FACE& f : mesh.faces) {
+        const _SCX_VECTOR& a = mesh.vertices[f.a];
+        const _SCX_VECTOR& b = mesh.vertices[f.b];
+        const _SCX_VECTOR& c = mesh.vertices[f.c];
+        const _SCX_VECTOR u = sub(a, b), w = sub(c, b);
+        const double nx = static_cast<double>(u.y) * w.z - static_cast<double>(u.z) * w.y;
+        const double ny = static_cast<double>(u.z) * w.x - static_cast<double>(u.x) * w.z;
+        const double nz = static_cast<double>(u.x) * w.y - static_cast<double>(u.y) * w.x;
+        const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+        normals->push_back(len > 0 ? _SCX_VECTOR{static_cast<float>(nx / len), static_cast<float>(ny / len),
+                                                 static_cast<float>(nz / len)}
+                                   : _SCX_VECTOR{0, 0, 0});
+        centres->push_back({static_cast<float>((static_cast<double>(b.x) + a.x + c.x) / 3.0),
+                            static_cast<float>((static_cast<double>(b.y) + a.y + c.y) / 3.0),
+                            static_cast<float>((static_cast<double>(b.z) + a.z + c.z) / 3.0)});
+    }
+}
+
+std::vector<_SCX_FACE> testNeighbours(const TestMesh& mesh) {
+    std::vector<_SCX_FACE> across(mesh.faces.size(), _SCX_FACE{-1, -1, -1});
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int>> open; // edge -> first face, edge
+    for (size_t f = 0; f < mesh.faces.size(); ++f) {
+        const int32_t* corner = &mesh.faces[f].a;
+        for (int e = 0; e < 3; ++e) {
+            const int32_t p = corner[e], q = corner[(e + 1) % 3];
+            const std::pair<int32_t, int32_t> key{std::min(p, q), std::max(p, q)};
+            auto it = open.find(key);
+            if (it == open.end()) {
+                open.emplace(key, std::make_pair(static_cast<int32_t>(f), e));
+                continue;
+            }
+            (&across[f].a)[e] = it->second.first;
+            (&across[static_cast<size_t>(it->second.first)].a)[it->second.second] = static_cast<int32_t>(f);
+            open.erase(it);
+        }
+    }
+    return across;
+}
+
+TestScene::TestScene() : scene{} {
+    scene.camerafov = static_cast<float>(std::numbers::pi / 2);
+    scene.cameranear = 1.0f;
+    scene.camerafar = 100000.0f;
+    scene.culldistance = 1000.0f;
+    scene.volumeextrusion = 1000.0f;
+    scene.shadowfactor = 0.5f;
+    lightKeys_.resize(SCX_LIGHTS);
+}
+
+TestScene::~TestScene() {
+    if (scene.particles && SYS_MemFree) SYS_MemFree(&scene.particles);
+    if (!buffers_ || !glDeleteBuffersARB) return;
+    auto drop = [](int32_t& name) {
+        GLuint n = static_cast<GLuint>(name);
+        if (n) glDeleteBuffersARB(1, &n);
+        name = 0;
+    };
+    for (_SCX_OBJECT& o : objects_) {
+        drop(o.vertexbuffer);
+        drop(o.indexbuffer);
+        drop(o.normalbuffer);
+        drop(o.texcoordbuffer);
+    }
+    drop(scene.volumebuffer);
+    drop(scene.volumeindexbuffer);
+}
+
+int32_t TestScene::addMaterial() {
+    _SCX_MATERIAL m{};
+    m.constantalpha = 1.0f;
+    m.utile = m.vtile = 1.0f;
+    m.ambient = m.diffuse = _SCX_RGB{1, 1, 1};
+    m.texturebits = 24;
+    materials_.push_back(m);
+    return static_cast<int32_t>(materials_.size() - 1);
+}
+
+int32_t TestScene::addObject(const TestMesh& mesh, int32_t material) {
+    ObjectArrays& a = arrays_.emplace_back();
+    a.mesh = mesh;
+    testFaceData(a.mesh, &a.facenormals, &a.facecenters);
+    a.neighbours = testNeighbours(a.mesh);
+    a.lightvisible.assign(mesh.faces.size(), 0);
+    a.contour.assign(mesh.faces.size() * 3, 0);
+
+    _SCX_OBJECT o{};
+    o.visible = 1;
+    o.material = material;
+    o.vertexcount = static_cast<int32_t>(mesh.vertices.size());
+    o.facecount = static_cast<int32_t>(mesh.faces.size());
+    o.hasnormals = !mesh.normals.empty();
+    o.hascolors = !mesh.colors.empty();
+    objects_.push_back(o);
+    return static_cast<int32_t>(objects_.size() - 1);
+}
+
+void TestScene::setObjectKeys(int32_t i, std::vector<_SCX_KEYVECTOR> keys) {
+    arrays_[static_cast<size_t>(i)].poskeys = std::move(keys);
+}
+
+void TestScene::setCamera(std::vector<_SCX_KEYVECTOR> eye, std::vector<_SCX_KEYVECTOR> target) {
+    camPos_ = std::move(eye);
+    camTarget_ = std::move(target);
+}
+
+void TestScene::setFixedCamera(_SCX_VECTOR eye, _SCX_VECTOR target) {
+    setCamera({{0, eye.x, eye.y, eye.z}}, {{0, target.x, target.y, target.z}});
+}
+
+void TestScene::setLightKeys(int32_t i, std::vector<_SCX_KEYVECTOR> keys) {
+    lightKeys_[static_cast<size_t>(i)] = std::move(keys);
+}
+
+_SCX_SCENE* TestScene::finish(bool buffers, int32_t particles) {
+    scene.materialcount = static_cast<int32_t>(materials_.size());
+    scene.materials = materials_.empty() ? nullptr : materials_.data();
+    scene.objectcount = static_cast<int32_t>(objects_.size());
+    scene.objects = objects_.empty() ? nullptr : objects_.data();
+
+    int64_t totalFaces = 0;
+    scene.maxpass = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        _SCX_OBJECT& o = objects_[i];
+        ObjectArrays& a = arrays_[i];
+        auto ptr = [](auto& v) { return v.empty() ? nullptr : v.data(); };
+        o.vertices = ptr(a.mesh.vertices);
+        o.faces = ptr(a.mesh.faces);
+        o.weldedfaces = o.faces;
+        o.normals = ptr(a.mesh.normals);
+        o.colors = ptr(a.mesh.colors);
+        o.facenormals = ptr(a.facenormals);
+        o.facecenters = ptr(a.facecenters);
+        o.neighbours = ptr(a.neighbours);
+        o.lightvisible = ptr(a.lightvisible);
+        o.contour = ptr(a.contour);
+        o.poskeys = ptr(a.poskeys);
+        o.poskeycount = static_cast<int32_t>(a.poskeys.size());
+        if (o.passno > scene.maxpass) scene.maxpass = o.passno;
+        totalFaces += o.facecount;
+    }
+
+    scene.camposkeycount = static_cast<int32_t>(camPos_.size());
+    scene.camtargetkeycount = static_cast<int32_t>(camTarget_.size());
+    scene.camposkeys = camPos_.empty() ? nullptr : camPos_.data();
+    scene.camtargetkeys = camTarget_.empty() ? nullptr : camTarget_.data();
+    if (!camPos_.empty() && !camTarget_.empty()) {
+        posEase_ = tangents(camPos_);
+        targetEase_ = tangents(camTarget_);
+        scene.camposease = posEase_.data();
+        scene.camtargetease = targetEase_.data();
+    }
+    for (int i = 0; i < SCX_LIGHTS; ++i) {
+        std::vector<_SCX_KEYVECTOR>& k = lightKeys_[static_cast<size_t>(i)];
+        scene.lights[i].poskeycount = static_cast<int32_t>(k.size());
+        scene.lights[i].poskeys = k.empty() ? nullptr : k.data();
+    }
+
+    volume_.assign(static_cast<size_t>(totalFaces) * 12, _SCX_VECTOR{0, 0, 0});
+    volumeIndex_.clear();
+    for (int32_t q = 0; q < totalFaces * 3; ++q)
+        volumeIndex_.insert(volumeIndex_.end(), {{4 * q, 4 * q + 1, 4 * q + 2}, {4 * q + 2, 4 * q + 3, 4 * q}});
+    scene.volume = volume_.empty() ? nullptr : volume_.data();
+    scene.volumeindex = volumeIndex_.empty() ? nullptr : volumeIndex_.data();
+
+    if (buffers) {
+        scxCreateBuffers(&scene);
+        buffers_ = true;
+    }
+    if (particles > 0) scxInitParticles(&scene, particles);
+    return &scene;
+}
