@@ -115,6 +115,35 @@ IfeInterfaceSpec tunnel() {
     return s;
 }
 
+// The halo texture the ring effect takes from layer 0 of a project's second interface; drawn on
+// its own it is a faint band across the picture.
+IfeInterfaceSpec haloCarrier() {
+    IfeInterfaceSpec s;
+    s.comment = "layer 0 carries the ring effect's texture";
+    s.layers.push_back(layer("halo.png", 1,
+                             {key(0, 512, 384, 1024, 200, 0, 0, 0, 255), key(1000, 512, 384, 1024, 200, 60, 70, 90, 255)}));
+    return s;
+}
+
+// The title over the approach to the station: sparks rise, the name arrives and glows.
+IfeInterfaceSpec titleCard() {
+    IfeInterfaceSpec s;
+    for (int i = 0; i < 8; ++i) {
+        float x = 90.0f + 120.0f * static_cast<float>(i), t0 = 60.0f * static_cast<float>(i % 4);
+        s.layers.push_back(layer("spark.dds", 1,
+                                 {key(t0, x, -40, 40, 40, 255, 200, 150, 255),
+                                  key(t0 + 500, x + 40, 820, 64, 64, 255, 230, 200, 255, 0, 2),
+                                  key(t0 + 501, x, -40, 40, 40, 255, 200, 150, 255),
+                                  key(1000, x + 20, 400, 52, 52, 255, 220, 180, 255)}));
+    }
+    s.layers.push_back(
+        layer("title.tga", 1,
+              {key(0, 512, 400, 300, 75, 0, 0, 0, 255), key(300, 512, 400, 300, 75, 0, 0, 0, 255),
+               key(600, 512, 400, 900, 225, 255, 255, 255, 255, 0, 1), key(850, 512, 400, 980, 245, 255, 255, 255, 255),
+               key(1000, 512, 400, 1100, 275, 0, 0, 0, 255)}));
+    return s;
+}
+
 IfeInterfaceSpec flash() {
     IfeInterfaceSpec s;
     s.layers.push_back(layer(
@@ -227,6 +256,8 @@ bool writeInterfaces(const std::string& outDir, std::string* why) {
         {"h1_blur.ife", glowPass()},
         {"v_blur.ife", blurPass("BUF0.JPG", false, 5.0f)},
         {"intro.ife", intro()},
+        {"halo.ife", haloCarrier()},
+        {"title.ife", titleCard()},
         {"tunnel.ife", tunnel()},
         {"flash.ife", flash()},
         {"burst.ife", burst()},
