@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+struct ScxHooks;
 
 // ---- Vector operations (scx_vector.cpp) ---------------------------------------------------
 // Inputs are read completely before the output is written, so an output may alias an input.
@@ -31,6 +34,14 @@ void scxLoadScene(_SCX_SCENE* scene, const char* filename);
 // Returns 0, or SCX_IO_READ_PAST_END when the data ends inside a chunk. Chunks it skips and
 // objects the check rejects are logged, one line each, naming `filename`.
 int scxParseScene(_SCX_SCENE* scene, const uint8_t* data, size_t size, const char* filename);
+// The same with the reason of a failure in *why: SCX_IO_READ_PAST_END for data that ends inside a
+// chunk or a 4-byte group, 1 when Base's tracked allocator has no memory for the derived arrays or
+// the scene has more faces than the shadow volume can index.
+int scxParseScene(_SCX_SCENE* scene, const uint8_t* data, size_t size, const char* filename,
+                  std::string* why);
+// The reader's hooks the player uses: Base's tracked allocator (zeroed blocks, released with
+// SYS_MemFree) and the player's log (LogLine).
+const ScxHooks& scxTrackedHooks();
 // Requests the textures of the scene's materials and emitters from the texture cache; the path of
 // a texture is folder + "/" + its file name. "$framebuffer$.jpg" takes the frame-buffer slot.
 void scxLoadSceneTextures(_SCX_SCENE* scene, const char* folder);

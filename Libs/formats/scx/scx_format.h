@@ -184,6 +184,12 @@ int ScxCheck(_SCX_SCENE* scene, const ScxHooks& hooks, std::string_view fileName
 // fuzzing; the player keeps its scenes for the whole run).
 void ScxFree(_SCX_SCENE* scene, const ScxHooks& hooks);
 
+// True when the file's neighbours are not trusted and are computed at load: version 1.1 and
+// older (major version 1, minor version below 2).
+inline bool ScxComputesNeighbours(const _SCX_SCENE& scene) {
+    return scene.majorversion == 1 && scene.minorversion < 2;
+}
+
 // ---- Neighbours --------------------------------------------------------------------------
 // For each edge e of each face (a-b, b-c, c-a) the face across it, -1 for none, by the corner
 // indices of `welded`: exactly the result of the search over every later face in face order

@@ -27,12 +27,6 @@ struct ScxLengths {
 void ScxMatchArrays(_SCX_SCENE* scene, const ScxLengths& lengths, const ScxHooks& hooks,
                     std::string_view fileName);
 
-// True when the file's neighbours are not trusted and are computed at load: version 1.1 and
-// older (major version 1, minor version below 2).
-inline bool ScxComputesNeighbours(const _SCX_SCENE& scene) {
-    return scene.majorversion == 1 && scene.minorversion < 2;
-}
-
 // "[scx] load: <file>: <text>", the form of every line the reader and the check log.
 std::string ScxLogText(std::string_view fileName, std::string_view text);
 // "object <n> (<name>)".
