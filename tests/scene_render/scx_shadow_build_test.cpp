@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -29,7 +31,8 @@ TestMesh loneTriangle() {
 
 int contourCount(const _SCX_OBJECT& o) {
     int n = 0;
-    for (int i = 0; i < o.facecount * 3; ++i) n += o.contour[i];
+    for (int i = 0; i < o.facecount * 3; ++i)
+        n += o.contour[i];
     return n;
 }
 
@@ -85,7 +88,8 @@ TEST_P(CubeShadow, OneQuadPerBoundaryEdge) {
     const CubeCase c = GetParam();
     EXPECT_EQ(scxBuildShadowVolume(scene, o, c.light, 0), c.quads);
     int lit = 0;
-    for (int f = 0; f < 12; ++f) lit += ts.object(o).lightvisible[f];
+    for (int f = 0; f < 12; ++f)
+        lit += ts.object(o).lightvisible[f];
     EXPECT_EQ(lit, c.litFaces);
     EXPECT_EQ(contourCount(ts.object(o)), c.quads);
     // Every quad starts on a cube corner and ends on one.
@@ -98,11 +102,37 @@ TEST_P(CubeShadow, OneQuadPerBoundaryEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lights, CubeShadow,
-                         ::testing::Values(CubeCase{{10, 0, 0}, 2, 4},    // one side lit
-                                           CubeCase{{0, 0, 10}, 2, 4},    // the top
-                                           CubeCase{{10, 10, 0}, 4, 6},   // two sides
-                                           CubeCase{{10, 10, 10}, 6, 6},  // three sides: a hexagon
-                                           CubeCase{{0, 0, 0}, 0, 0}));   // inside: nothing looks at it
+                         ::testing::Values(CubeCase{{10, 0, 0}, 2, 4},   // one side lit
+                                           CubeCase{{0, 0, 10}, 2, 4},   // the top
+                                           CubeCase{{10, 10, 0}, 4, 6},  // two sides
+                                           CubeCase{{10, 10, 10}, 6, 6}, // three sides: a hexagon
+                                           CubeCase{{0, 0, 0}, 0, 0}));  // inside: nothing looks at it
+
+// On a closed mesh the silhouette is a set of closed loops: every corner where a quad starts is
+// also where exactly as many quads end, and the edges are those between lit and unlit faces.
+TEST(ShadowBuild, ClosedSphereGivesClosedSilhouetteLoops) {
+    TestScene ts;
+    const int32_t o = ts.addObject(sphereMesh(24, 13, 2.0f), ts.addMaterial());
+    _SCX_SCENE* scene = ts.finish(false);
+    const _SCX_OBJECT& sphere = ts.object(o);
+    const int32_t quads = scxBuildShadowVolume(scene, o, {7, 3, 5}, 0);
+    int boundary = 0;
+    for (int32_t f = 0; f < sphere.facecount; ++f)
+        for (int e = 0; e < 3; ++e)
+            boundary += sphere.lightvisible[f] && !sphere.lightvisible[(&sphere.neighbours[f].a)[e]];
+    EXPECT_EQ(quads, boundary);
+    EXPECT_GE(quads, 24);
+
+    std::map<std::tuple<float, float, float>, int> degree;
+    for (int32_t q = 0; q < quads; ++q) {
+        const _SCX_VECTOR& a = scene->volume[4 * q];
+        const _SCX_VECTOR& b = scene->volume[4 * q + 3];
+        ++degree[{a.x, a.y, a.z}];
+        --degree[{b.x, b.y, b.z}];
+    }
+    for (const auto& [corner, balance] : degree)
+        EXPECT_EQ(balance, 0);
+}
 
 TEST(ShadowBuild, OnlyThePositionTrackMovesTheVolume) {
     TestScene ts;
@@ -133,7 +163,8 @@ TEST(ShadowBuild, RefusedCastersBuildNothing) {
     ts.object(o).rejected = 1;
     EXPECT_EQ(scxBuildShadowVolume(scene, o, light, 0), 0);
     ts.object(o).rejected = 0;
-    for (int32_t index : {-1, 1, 500}) EXPECT_EQ(scxBuildShadowVolume(scene, index, light, 0), 0);
+    for (int32_t index : {-1, 1, 500})
+        EXPECT_EQ(scxBuildShadowVolume(scene, index, light, 0), 0);
     EXPECT_EQ(scxBuildShadowVolume(scene, o, light, 0), 3);
 }
 

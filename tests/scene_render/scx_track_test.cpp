@@ -20,7 +20,8 @@ void expectVector(const _SCX_VECTOR& v, float x, float y, float z) {
 struct CameraScene {
     TestScene ts;
     CameraScene() {
-        ts.setCamera({{0, 0, 0, 0}, {100, 10, 0, 0}, {200, 20, 0, 0}}, {{0, 0, 0, 0}, {100, 0, 0, 10}, {200, 0, 0, 20}});
+        ts.setCamera({{0, 0, 0, 0}, {100, 10, 0, 0}, {200, 20, 0, 0}},
+                     {{0, 0, 0, 0}, {100, 0, 0, 10}, {200, 0, 0, 20}});
         ts.finish(false);
     }
 };
@@ -42,9 +43,9 @@ TEST_P(CameraTrack, EyeAndTargetFollowTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraTrack,
                          ::testing::Values(CameraCase{50, 4.375f}, CameraCase{150, 15.625f},
-                                           CameraCase{100, 10},                              // inner key: f = 0
-                                           CameraCase{0, 0}, CameraCase{-30, 0},             // before: first key
-                                           CameraCase{200, 20}, CameraCase{1e6f, 20}));      // after: last key
+                                           CameraCase{100, 10},                         // inner key: f = 0
+                                           CameraCase{0, 0}, CameraCase{-30, 0},        // before: first key
+                                           CameraCase{200, 20}, CameraCase{1e6f, 20})); // after: last key
 
 TEST(CameraTracks, WithoutTangentsTheHandlesSitOnTheKeys) {
     CameraScene cs;
@@ -99,8 +100,10 @@ TEST(Tracks, IndicesOutsideTheListsAndEmptyTracksGiveZero) {
     ts.setObjectKeys(o, {{0, 1, 2, 3}});
     ts.finish(false);
     expectVector(scxObjectPositionAt(&ts.scene, o, 5), 1, 2, 3);
-    for (int32_t index : {-1, 1, 8000}) expectVector(scxObjectPositionAt(&ts.scene, index, 5), 0, 0, 0);
-    for (int32_t index : {-1, 8, 100}) expectVector(scxLightPositionAt(&ts.scene, index, 5), 0, 0, 0);
+    for (int32_t index : {-1, 1, 8000})
+        expectVector(scxObjectPositionAt(&ts.scene, index, 5), 0, 0, 0);
+    for (int32_t index : {-1, 8, 100})
+        expectVector(scxLightPositionAt(&ts.scene, index, 5), 0, 0, 0);
     expectVector(scxLightPositionAt(&ts.scene, 0, 5), 0, 0, 0); // light 0 has no keys
 }
 
@@ -111,10 +114,23 @@ TEST(Tracks, KeysOutOfOrderStayInsideTheTrack) {
     TestScene ts;
     const int32_t m = ts.addMaterial();
     const int32_t o = ts.addObject(quadFacingUp(0, 0, 1, 1, 0), m);
-    ts.setObjectKeys(o, {{0, 0, 0, 0}, {300, 30, 0, 0}, {100, 10, 0, 0}, {100, 11, 0, 0}, {50, 5, 0, 0}, {400, 40, 0, 0}});
+    ts.setObjectKeys(
+        o, {{0, 0, 0, 0}, {300, 30, 0, 0}, {100, 10, 0, 0}, {100, 11, 0, 0}, {50, 5, 0, 0}, {400, 40, 0, 0}});
     ts.finish(false);
-    const float times[] = {-1, 0, 25, 99, 100, 150, 299, 300, 350, 399, 400, 401,
-                           std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    const float times[] = {-1,
+                           0,
+                           25,
+                           99,
+                           100,
+                           150,
+                           299,
+                           300,
+                           350,
+                           399,
+                           400,
+                           401,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity()};
     for (float t : times) {
         const _SCX_VECTOR v = scxObjectPositionAt(&ts.scene, o, t);
         EXPECT_EQ(v.y, 0.0f) << t;

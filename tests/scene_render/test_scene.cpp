@@ -13,18 +13,22 @@
 
 namespace {
 
-_SCX_VECTOR sub(const _SCX_VECTOR& a, const _SCX_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+_SCX_VECTOR sub(const _SCX_VECTOR& a, const _SCX_VECTOR& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
 std::vector<_SCX_VECTOR> tangents(const std::vector<_SCX_KEYVECTOR>& k) {
     const size_t n = k.size();
     std::vector<_SCX_VECTOR> e(n, _SCX_VECTOR{0, 0, 0});
     auto diff = [&](size_t hi, size_t lo) {
-        return _SCX_VECTOR{(k[hi].x - k[lo].x) / 6.0f, (k[hi].y - k[lo].y) / 6.0f, (k[hi].z - k[lo].z) / 6.0f};
+        return _SCX_VECTOR{(k[hi].x - k[lo].x) / 6.0f, (k[hi].y - k[lo].y) / 6.0f,
+                           (k[hi].z - k[lo].z) / 6.0f};
     };
     if (n < 2) return e;
     e[0] = diff(1, 0);
     e[n - 1] = diff(n - 1, n - 2);
-    for (size_t i = 1; i + 1 < n; ++i) e[i] = diff(i + 1, i - 1);
+    for (size_t i = 1; i + 1 < n; ++i)
+        e[i] = diff(i + 1, i - 1);
     return e;
 }
 
@@ -51,7 +55,8 @@ TestMesh cubeMesh(_SCX_VECTOR c, float h) {
     for (int i = 0; i < 8; ++i)
         m.vertices.push_back({c.x + (i & 1 ? h : -h), c.y + (i & 2 ? h : -h), c.z + (i & 4 ? h : -h)});
     // Each side as four corners counter-clockwise seen from outside.
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto& s : sides) {
         m.faces.push_back({s[0], s[1], s[2]});
         m.faces.push_back({s[2], s[3], s[0]});
@@ -75,18 +80,21 @@ TestMesh sphereMesh(int slices, int stacks, float radius) {
     const int south = static_cast<int>(m.vertices.size());
     m.vertices.push_back({0, 0, -radius});
     auto ring = [&](int i, int j) { return 1 + (i - 1) * slices + (j % slices); };
-    for (int j = 0; j < slices; ++j) m.faces.push_back({0, ring(1, j), ring(1, j + 1)});
+    for (int j = 0; j < slices; ++j)
+        m.faces.push_back({0, ring(1, j), ring(1, j + 1)});
     for (int i = 1; i + 1 < stacks; ++i) {
         for (int j = 0; j < slices; ++j) {
             m.faces.push_back({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
             m.faces.push_back({ring(i + 1, j + 1), ring(i, j + 1), ring(i, j)});
         }
     }
-    for (int j = 0; j < slices; ++j) m.faces.push_back({south, ring(stacks - 1, j + 1), ring(stacks - 1, j)});
+    for (int j = 0; j < slices; ++j)
+        m.faces.push_back({south, ring(stacks - 1, j + 1), ring(stacks - 1, j)});
     return m;
 }
 
-void testFaceData(const TestMesh& mesh, std::vector<_SCX_VECTOR>* normals, std::vector<_SCX_VECTOR>* centres) {
+void testFaceData(const TestMesh& mesh, std::vector<_SCX_VECTOR>* normals,
+                  std::vector<_SCX_VECTOR>* centres) {
     normals->clear();
     centres->clear();
     for (const _SCX_FACE& f : mesh.faces) {
@@ -126,6 +134,18 @@ std::vector<_SCX_FACE> testNeighbours(const TestMesh& mesh) {
         }
     }
     return across;
+}
+
+uint32_t testWhiteTexture() {
+    const uint8_t white[3] = {255, 255, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, white);
+    return name;
 }
 
 TestScene::TestScene() : scene{} {
@@ -249,7 +269,8 @@ _SCX_SCENE* TestScene::finish(bool buffers, int32_t particles) {
     volume_.assign(static_cast<size_t>(totalFaces) * 12, _SCX_VECTOR{0, 0, 0});
     volumeIndex_.clear();
     for (int32_t q = 0; q < totalFaces * 3; ++q)
-        volumeIndex_.insert(volumeIndex_.end(), {{4 * q, 4 * q + 1, 4 * q + 2}, {4 * q + 2, 4 * q + 3, 4 * q}});
+        volumeIndex_.insert(volumeIndex_.end(),
+                            {{4 * q, 4 * q + 1, 4 * q + 2}, {4 * q + 2, 4 * q + 3, 4 * q}});
     scene.volume = volume_.empty() ? nullptr : volume_.data();
     scene.volumeindex = volumeIndex_.empty() ? nullptr : volumeIndex_.data();
 

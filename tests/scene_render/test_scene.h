@@ -34,6 +34,9 @@ void testFaceData(const TestMesh& mesh, std::vector<_SCX_VECTOR>* normals, std::
 // edges with the same two corners pair up in face order.
 std::vector<_SCX_FACE> testNeighbours(const TestMesh& mesh);
 
+// A 1 x 1 white RGB texture (needs GL); the caller deletes it.
+uint32_t testWhiteTexture();
+
 class TestScene {
   public:
     TestScene();
