@@ -84,10 +84,12 @@ struct Project {
         add(kapShaderPass(passType, 3), "stutter")
             .keys.push_back(kapKey(unit(atMs) + 1, unit(atMs + kBeatMs) - 1, 1000, 1000, 1000));
     }
-    void frame(uint8_t r, uint8_t g, uint8_t b) {
+    void frame() {
         add(kapViewport(0, 0, 1024, 768), "viewport").keys.push_back(hold(startMs, startMs + windowMs, 1000));
-        add(kapClear(r, g, b, true, true, false, true), "clear")
-            .keys.push_back(hold(startMs, startMs + windowMs, 1000));
+    }
+    // Colour, depth and stencil cleared over [fromMs, toMs), the colour the set's fog fades into.
+    void clearOver(uint8_t r, uint8_t g, uint8_t b, int fromMs, int toMs) {
+        add(kapClear(r, g, b, true, true, false, true), "clear").keys.push_back(hold(fromMs, toMs, 1000));
     }
     // A scene drawn over [fromMs, toMs) with its scene time running s0..s1 (its camera flight).
     KapOperatorSpec& sceneOver(const char* file, int fromMs, int toMs, int32_t s0, int32_t s1, bool particles,
@@ -178,7 +180,9 @@ Project part1() {
     p.scene(kStormScene);
     p.iface("flash.ife");
     p.iface("halo.ife");
-    p.frame(0, 0, 0);
+    p.frame();
+    p.clearOver(0, 0, 0, 0, rise);
+    p.clearOver(31, 26, 51, rise, 50000);
     // Intro: the approach to the station through the stars.
     p.fov(kSpaceScene).keys.push_back(p.span(0, rise, 75, 65, 55, 1));
     p.sceneOver(kSpaceScene, 0, rise, space::kIntro, space::kFinale, true, true);
@@ -220,7 +224,10 @@ Project part2() {
     p.scene(kStormScene); // the same file as part 1: loaded once, shared through the cache
     p.iface("flash.ife");
     p.iface("halo.ife");
-    p.frame(0, 0, 0);
+    p.frame();
+    p.clearOver(31, 26, 51, 50000, brk);
+    p.clearOver(26, 31, 64, brk, lift);
+    p.clearOver(31, 26, 51, lift, 100000);
     // Second drop: low round the knot, the core bursting every other bar.
     p.effect(4001, "beacons flicker").keys.push_back(p.hold(50000, brk - kBarMs, 1000));
     p.effect(4001, "beacons off").keys.push_back(p.hold(brk - kBarMs, brk, 0));
@@ -263,7 +270,8 @@ Project part3() {
     p.scene(kSpaceScene);
     p.iface("flash.ife");
     p.iface("halo.ife");
-    p.frame(0, 0, 0);
+    p.frame();
+    p.clearOver(0, 0, 0, 100000, 125000);
     // Finale and outro: round the station, everything turning, then away into the stars.
     p.rotation(kSpaceScene, 0, 2, true).keys.push_back(p.span(100000, 124000, 0, 60, 120));
     p.fovPunches(kSpaceScene, 100000, outro, 55);

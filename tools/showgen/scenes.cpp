@@ -39,6 +39,12 @@ std::vector<_SCX_KEYVECTOR> orbit(int t0, int t1, int keys, float r, float z, fl
     }
     return out;
 }
+// Turns a flat mesh's faces to look up (+z).
+void faceUp(Mesh& m) {
+    if (m.normals.empty() || m.normals[0].z >= 0) return;
+    flipFaces(m);
+    computeNormals(m, true);
+}
 // A ring of the ground around the origin (r0..r1) at height z, vertex colours running through
 // the hues around it.
 Mesh glowRing(float r0, float r1, float z, int segments) {
@@ -49,6 +55,7 @@ Mesh glowRing(float r0, float r1, float z, int segments) {
             return v3(r * std::cos(a), r * std::sin(a), z);
         },
         16.0f, 1.0f, true);
+    faceUp(m);
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         float a = std::atan2(m.vertices[i].y, m.vertices[i].x) * 3;
         m.colors.push_back({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::sin(a + 2.1f), 0.5f + 0.5f * std::sin(a + 4.2f)});
@@ -101,36 +108,42 @@ bool writeStorm(const std::string& dir, std::string* why) {
     s.mat(chrome).envcolor = {0.8f, 0.85f, 1.0f};
     s.mat(chrome).envalpha = 0.55f;
     s.mat(chrome).depthfunc = 1;
+    // The valley is lit but not textured: a textured surface seen this flat costs several times
+    // an untextured one under a software rasteriser's anisotropic filtering.
     const int32_t ground = s.material("valley rock");
-    s.mat(ground).textured = 1;
-    setText(s.mat(ground).texturename, "terrain.dds");
-    s.mat(ground).utile = s.mat(ground).vtile = 2.0f; // the mesh tiles 6 times; 12 in all
-    s.mat(ground).ambient = {0.3f, 0.28f, 0.35f};
-    s.mat(ground).diffuse = {0.9f, 0.85f, 0.8f};
+    s.mat(ground).ambient = {0.2f, 0.18f, 0.26f};
+    s.mat(ground).diffuse = {0.42f, 0.4f, 0.46f};
+    s.mat(ground).specular = {0.15f, 0.15f, 0.2f};
+    s.mat(ground).shine = 8;
+    const int32_t plaza[2] = {s.material("plaza stone"), s.material("plaza slate")};
+    s.mat(plaza[0]).ambient = {0.3f, 0.28f, 0.32f};
+    s.mat(plaza[0]).diffuse = {0.6f, 0.56f, 0.52f};
+    s.mat(plaza[1]).ambient = {0.18f, 0.18f, 0.26f};
+    s.mat(plaza[1]).diffuse = {0.45f, 0.45f, 0.6f};
+    s.mat(plaza[1]).specular = {0.6f, 0.6f, 0.8f};
+    s.mat(plaza[1]).shine = 40;
     const int32_t orb = s.material("bolt source");
     s.mat(orb).receivelight = 0;
     s.mat(orb).ambient = {0.55f, 0.7f, 1.0f};
     s.mat(orb).blend = 1;
     s.mat(orb).depthtest = 1;
-    const int32_t sky = s.material("storm sky");
-    s.mat(sky).receivelight = 0;
-    s.mat(sky).textured = 1;
-    setText(s.mat(sky).texturename, "sky.jpg");
-    s.mat(sky).ambient = {0.85f, 0.8f, 0.95f};
-    s.mat(sky).depthtest = 2; // drawn first: paints the background and sets a far depth
+    const int32_t moon = s.material("moon");
+    s.mat(moon).receivelight = 0;
+    s.mat(moon).ambient = {0.85f, 0.8f, 0.95f};
     const int32_t auroraA = s.material("aurora screen");
     s.mat(auroraA).receivelight = 0;
     s.mat(auroraA).textured = 1;
     setText(s.mat(auroraA).texturename, "plasma.png");
     s.mat(auroraA).ambient = {0.5f, 0.9f, 0.7f};
     s.mat(auroraA).blend = 4;
-    s.mat(auroraA).depthtest = 3;
+    s.mat(auroraA).depthtest = 2; // drawn first, behind everything: no test needed, depth kept
     const int32_t auroraB = s.material("aurora glow");
     s.mat(auroraB) = s.mat(auroraA);
     setText(s.mat(auroraB).name, "aurora glow");
     setText(s.mat(auroraB).texturename, "band.tga");
     s.mat(auroraB).ambient = {0.25f, 0.15f, 0.4f};
     s.mat(auroraB).blend = 1;
+    s.mat(auroraB).depthtest = 3;
     const int32_t echo = s.material("core echo");
     s.mat(echo).receivelight = 0;
     s.mat(echo).ambient = {0.9f, 0.45f, 0.15f};
@@ -146,6 +159,9 @@ bool writeStorm(const std::string& dir, std::string* why) {
     s.mat(tower).textured = 1;
     setText(s.mat(tower).texturename, "tower.dds");
     s.mat(tower).ambient = {0.35f, 0.35f, 0.4f};
+    const int32_t farTower = s.material("far tower");
+    s.mat(farTower).ambient = {0.12f, 0.1f, 0.16f};
+    s.mat(farTower).diffuse = {0.35f, 0.32f, 0.42f};
     const int32_t screen = s.material("lattice screen");
     s.mat(screen).textured = 1;
     setText(s.mat(screen).texturename, "lattice.dds");
@@ -174,9 +190,7 @@ bool writeStorm(const std::string& dir, std::string* why) {
     s.mat(core).depthfunc = 0;
     const int32_t neon = s.material("neon ring");
     s.mat(neon).receivelight = 0;
-    s.mat(neon).textured = 1;
-    setText(s.mat(neon).texturename, "band.tga");
-    s.mat(neon).ambient = {0.6f, 0.5f, 0.9f};
+    s.mat(neon).ambient = {0.3f, 0.22f, 0.5f};
     s.mat(neon).blend = 1;
     s.mat(neon).depthtest = 1;
     const int32_t beacon = s.material("beacon");
@@ -185,7 +199,9 @@ bool writeStorm(const std::string& dir, std::string* why) {
     const int32_t decal = s.material("knot current");
     s.mat(decal) = s.mat(neon);
     setText(s.mat(decal).name, "knot current");
-    s.mat(decal).ambient = {0.35f, 0.5f, 0.9f};
+    s.mat(decal).textured = 1;
+    setText(s.mat(decal).texturename, "band.tga");
+    s.mat(decal).ambient = {0.3f, 0.4f, 0.8f};
     s.mat(decal).depthfunc = 2; // the knot's own depth: drawn exactly on its surface
     const int32_t street = s.material("street glow");
     s.mat(street).receivelight = 0;
@@ -207,16 +223,17 @@ bool writeStorm(const std::string& dir, std::string* why) {
         emitter(o, "spark.dds", v3(0, 0, -0.4f), v3(0.8f, 0.8f, 0.8f), {0.35f, 0.45f, 1.0f}, 1 | 2, 24, 1, 2, 5.0f, true);
     }
     // 5: the valley.
-    _SCX_OBJECT& g = s.place(5, "valley", terrain(40, 1000.0f, 6.0f, stormGround), ground);
+    Mesh valley = terrain(40, 1000.0f, 6.0f, stormGround);
+    valley.texcoords.clear();
+    _SCX_OBJECT& g = s.place(5, "valley", valley, ground);
     g.passno = 1;
     g.receiveshadow = 1;
     g.fogenabled = 1;
     g.fogmode = 0;
     g.fogparam = {0.0f, 500.0f, 1900.0f};
     g.fogcolor = {0.12f, 0.1f, 0.2f, 1};
-    // 6: the sky, drawn before everything; 7, 8: curtains of light across it.
-    _SCX_OBJECT& dome = s.place(6, "sky", sphere(v3(0, 0, -300), 2600.0f, 8, 16), sky);
-    dome.backfacecull = 0;
+    // 6: the moon; 7, 8: curtains of light across the sky, drawn before everything else.
+    s.place(6, "moon", sphere(v3(-1500, 1900, 900), 120.0f, 8, 12), moon);
     _SCX_OBJECT& a1 = s.place(7, "aurora", curtain(1900, 0.3f, 2.6f, 350, 500, 90), auroraA);
     a1.backfacecull = 0;
     a1.texturescroll = {0.0015f, 0, 0};
@@ -241,7 +258,7 @@ bool writeStorm(const std::string& dir, std::string* why) {
         float r = i % 2 ? rng.range(560, 760) : rng.range(400, 520);
         float x = r * std::cos(a), y = r * std::sin(a), w = rng.range(34, 60), h = rng.range(70, 240);
         float base = stormGround(x, y) - 10.0f;
-        _SCX_OBJECT& o = s.place(14 + i, "tower", box(v3(x, y, base + h / 2), v3(w, w, h), h / 60.0f), tower);
+        _SCX_OBJECT& o = s.place(14 + i, "tower", box(v3(x, y, base + h / 2), v3(w, w, h), h / 60.0f), i % 2 ? farTower : tower);
         o.castshadow = r < 540;
         o.receiveshadow = 1;
         o.cullmode = r > 540 ? 1 : 0;
@@ -251,10 +268,25 @@ bool writeStorm(const std::string& dir, std::string* why) {
         o.fogcolor = {0.12f, 0.1f, 0.2f, 1};
         tops[i] = v3(x, y, base + h + 6);
     }
-    // 54-69: lattice screens around the plaza.
-    for (int i = 0; i < 16; ++i) {
-        float a = (static_cast<float>(i) + 0.5f) / 16.0f * 2 * kPi;
-        _SCX_OBJECT& o = s.place(54 + i, "lattice", panel(v3(250 * std::cos(a), 250 * std::sin(a), -72), 70, 110), screen);
+    // 54-61: lattice screens around the plaza; 62-69: the plaza's paving, in eight slabs.
+    for (int i = 0; i < 8; ++i) {
+        float a0 = static_cast<float>(i) / 8.0f * 2 * kPi, a1 = static_cast<float>(i + 1) / 8.0f * 2 * kPi;
+        Mesh slab = surface(
+            6, 4,
+            [&](float u, float v) {
+                float a = a0 + (a1 - a0) * u, r = 20 + 125 * v;
+                return v3(r * std::cos(a), r * std::sin(a), -69.0f);
+            },
+            1.5f, 1.5f, true);
+        faceUp(slab);
+        slab.texcoords.clear();
+        _SCX_OBJECT& o = s.place(62 + i, "plaza slab", slab, plaza[i % 2]);
+        o.passno = 1;
+        o.receiveshadow = 1;
+    }
+    for (int i = 0; i < 8; ++i) {
+        float a = (static_cast<float>(i) + 0.5f) / 8.0f * 2 * kPi;
+        _SCX_OBJECT& o = s.place(54 + i, "lattice", panel(v3(250 * std::cos(a), 250 * std::sin(a), -72), 60, 95), screen);
         o.backfacecull = 0;
         o.passno = 2;
         o.receiveshadow = 1;
@@ -289,7 +321,6 @@ bool writeStorm(const std::string& dir, std::string* why) {
         _SCX_OBJECT& o = s.place(storm::kFirstRing + i, "neon ring",
                                  translated(torus(170.0f + 22.0f * static_cast<float>(i), 2.2f, 48, 5), v3(0, 0, z)), neon);
         o.passno = 2;
-        o.texturescroll = {i % 2 ? 0.004f : -0.004f, 0, 0};
     }
     // 105, 111, 114: beacons on three near towers, each an emitter the flicker switches.
     const int beaconTower[3] = {0, 10, 24};
@@ -311,7 +342,7 @@ bool writeStorm(const std::string& dir, std::string* why) {
     st.passno = 1;
 
     // Lights: the storm light circling above (it casts the shadows) and a violet fill.
-    s.light(0, "storm light", v3(150, 0, 320), {0.12f, 0.12f, 0.16f}, {1.0f, 0.95f, 0.9f}, {1, 1, 1});
+    s.light(0, "storm light", v3(150, 0, 320), {0.1f, 0.1f, 0.14f}, {0.85f, 0.82f, 0.8f}, {1, 1, 1});
     s.lightTrack(0, orbit(0, 1000, 16, 160, 320, 40, 0.6f, 2.0f));
     s.light(1, "violet fill", v3(-700, -400, 90), {0.05f, 0.03f, 0.08f}, {0.35f, 0.22f, 0.5f}, {0.2f, 0.1f, 0.3f});
 

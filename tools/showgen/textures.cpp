@@ -257,7 +257,7 @@ bool writeTextures(Modules& m, const std::string& outDir, std::string* why) {
            writeDds(t + "spark.dds", spark(), Dxt::DXT5, why) &&
            writeDds(t + "grid.dds", grid(), Dxt::DXT1, why) &&
            writeDdzFromDds(m, t + "grid.dds", t + "grid.ddz", why) &&
-           writeDds(t + "terrain.dds", terrainRock(), Dxt::DXT1, why) &&
+           writeDds(t + "terrain.dds", terrainRock(), Dxt::DXT1, why) && writeJpeg(m, t + "terrain.jpg", terrainRock(), false, why) &&
            writeDds(t + "tower.dds", towerFacade(), Dxt::DXT1, why) &&
            writeDds(t + "lattice.dds", lattice(), Dxt::DXT5, why) &&
            writeJpeg(m, t + "chrome.jpg", chrome(), false, why) && writePng(m, t + "halo.png", halo(), true, why) &&
