@@ -379,28 +379,28 @@ bool writeStorm(const std::string& dir, std::string* why) {
 
 bool writeCity(const std::string& dir, std::string* why) {
     const int blocks = 7;
-    SceneSet s("city", 2 + blocks * blocks + 6 + 4);
+    SceneSet s("city", 2 + blocks * blocks + 6 + 4 + 1);
     s.scene.minorversion = 1;
     const _SCX_RGBA haze = {0.1f, 0.12f, 0.25f, 1};
 
-    const int32_t sky = s.material("night sky");
-    s.mat(sky).receivelight = 0;
-    s.mat(sky).textured = 1;
-    setText(s.mat(sky).texturename, "sky.jpg");
-    s.mat(sky).ambient = {0.55f, 0.6f, 0.8f};
-    s.mat(sky).depthtest = 2;
+    const int32_t moon = s.material("moon");
+    s.mat(moon).receivelight = 0;
+    s.mat(moon).ambient = {0.9f, 0.9f, 1.0f};
+    // The streets are plain (a textured plane seen this flat is the costliest thing a software
+    // rasteriser draws); glowing lines laid over them make the grid.
     const int32_t pavement = s.material("pavement");
-    s.mat(pavement).textured = 1;
-    setText(s.mat(pavement).texturename, "grid.ddz");
-    s.mat(pavement).utile = s.mat(pavement).vtile = 24.0f;
-    s.mat(pavement).ambient = {0.2f, 0.22f, 0.3f};
-    s.mat(pavement).diffuse = {0.6f, 0.6f, 0.7f};
-    s.mat(pavement).magtype = 1;
+    s.mat(pavement).ambient = {0.06f, 0.07f, 0.12f};
+    s.mat(pavement).diffuse = {0.25f, 0.27f, 0.35f};
+    const int32_t gridLines = s.material("street grid");
+    s.mat(gridLines).receivelight = 0;
+    s.mat(gridLines).ambient = {0.05f, 0.35f, 0.5f};
+    s.mat(gridLines).blend = 1;
+    s.mat(gridLines).depthtest = 1;
     const int32_t facade = s.material("facade");
     s.mat(facade).textured = 1;
     setText(s.mat(facade).texturename, "tower.dds");
     s.mat(facade).ambient = {0.4f, 0.4f, 0.45f};
-    s.mat(facade).magtype = 2;
+    s.mat(facade).magtype = 2; // nearest texel of the nearest level: the cheapest mipmapped lookup
     const int32_t glassTower = s.material("glass tower");
     s.mat(glassTower).diffuse = {0.2f, 0.3f, 0.45f};
     s.mat(glassTower).specular = {1, 1, 1};
@@ -431,9 +431,10 @@ bool writeCity(const std::string& dir, std::string* why) {
         o.fogparam = {mode == 2 ? 0.0012f : 0.0009f, 300.0f, 2200.0f};
         o.fogcolor = haze;
     };
-    _SCX_OBJECT& dome = s.place(0, "sky", sphere(v3(0, 0, -200), 3000.0f, 8, 16), sky);
-    dome.backfacecull = 0;
-    _SCX_OBJECT& g = s.place(1, "streets", terrain(16, 1400.0f, 1.0f, [](float, float) { return 0.0f; }), pavement);
+    s.place(0, "moon", sphere(v3(-900, 2400, 1300), 110.0f, 8, 12), moon);
+    Mesh streets = terrain(16, 1400.0f, 1.0f, [](float, float) { return 0.0f; });
+    streets.texcoords.clear();
+    _SCX_OBJECT& g = s.place(1, "streets", streets, pavement);
     g.receiveshadow = 1;
     fog(g, 0);
     Scatter rng(2);
@@ -442,7 +443,7 @@ bool writeCity(const std::string& dir, std::string* why) {
         for (int i = 0; i < blocks; ++i) {
             float x = (static_cast<float>(i) - 3) * spacing, y = (static_cast<float>(j) - 3) * spacing;
             float w = rng.range(70, 110), h = rng.range(90, 420);
-            bool glassy = (i + j) % 4 == 0;
+            bool glassy = (i + j) % 2 == 0;
             int index = 2 + j * blocks + i;
             // The middle column stays low: the flight goes along it.
             if (i == 3) h = rng.range(20, 45);
@@ -486,6 +487,21 @@ bool writeCity(const std::string& dir, std::string* why) {
         o.backfacecull = 0;
         o.passno = 2;
     }
+    Mesh grid;
+    for (int k = -20; k <= 20; ++k) {
+        float c = static_cast<float>(k) * 65.0f, half = 1400, w = 1.2f;
+        for (bool alongX : {true, false}) {
+            Mesh strip;
+            strip.vertices = alongX ? std::vector<_SCX_VECTOR>{v3(-half, c - w, 0.5f), v3(half, c - w, 0.5f), v3(half, c + w, 0.5f), v3(-half, c + w, 0.5f)}
+                                    : std::vector<_SCX_VECTOR>{v3(c - w, -half, 0.5f), v3(c + w, -half, 0.5f), v3(c + w, half, 0.5f), v3(c - w, half, 0.5f)};
+            strip.faces = {{0, 1, 2}, {0, 2, 3}};
+            computeNormals(strip, false);
+            append(grid, strip);
+        }
+    }
+    _SCX_OBJECT& gl = s.place(lights + 4, "street grid", grid, gridLines);
+    gl.passno = 1;
+    fog(gl, 0);
     _SCX_OBJECT& embers = s.place(lights + 3, "embers", sphere(v3(0, 0, 600), 3.0f, 3, 4), beam);
     embers.visible = 0;
     s.track(embers, {key(0, v3(0, -900, 0)), key(1000, v3(0, 900, 0))});
