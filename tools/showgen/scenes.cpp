@@ -134,7 +134,7 @@ bool writeStorm(const std::string& dir, std::string* why) {
     s.mat(auroraA).receivelight = 0;
     s.mat(auroraA).textured = 1;
     setText(s.mat(auroraA).texturename, "plasma.png");
-    s.mat(auroraA).ambient = {0.5f, 0.9f, 0.7f};
+    s.mat(auroraA).ambient = {0.22f, 0.42f, 0.34f};
     s.mat(auroraA).blend = 4;
     s.mat(auroraA).depthtest = 2; // drawn first, behind everything: no test needed, depth kept
     const int32_t auroraB = s.material("aurora glow");
@@ -190,7 +190,7 @@ bool writeStorm(const std::string& dir, std::string* why) {
     s.mat(core).depthfunc = 0;
     const int32_t neon = s.material("neon ring");
     s.mat(neon).receivelight = 0;
-    s.mat(neon).ambient = {0.3f, 0.22f, 0.5f};
+    s.mat(neon).ambient = {0.16f, 0.11f, 0.3f};
     s.mat(neon).blend = 1;
     s.mat(neon).depthtest = 1;
     const int32_t beacon = s.material("beacon");
@@ -541,20 +541,23 @@ bool writeSpace(const std::string& dir, std::string* why) {
     s.mat(planet).vtile = 2.0f;
     s.mat(planet).ambient = {0.08f, 0.08f, 0.12f};
     s.mat(planet).diffuse = {0.9f, 0.75f, 0.7f};
+    // Unlit: the shadow base pass lights with an opaque diffuse alpha, so a lit veil would cover
+    // the planet's shadowed parts; unlit it keeps its constant alpha in both passes.
     const int32_t atmosphere = s.material("atmosphere");
-    s.mat(atmosphere).diffuse = {0.3f, 0.55f, 1.0f};
-    s.mat(atmosphere).ambient = {0.05f, 0.1f, 0.25f};
+    s.mat(atmosphere).receivelight = 0;
+    s.mat(atmosphere).diffuse = {0.12f, 0.25f, 0.55f};
+    s.mat(atmosphere).ambient = {0.12f, 0.25f, 0.55f};
     s.mat(atmosphere).constantalpha = 0.3f;
     s.mat(atmosphere).blend = 2;
     s.mat(atmosphere).depthtest = 1;
     const int32_t hull = s.material("station hull");
-    s.mat(hull).diffuse = {0.7f, 0.7f, 0.75f};
-    s.mat(hull).specular = {0.9f, 0.9f, 1.0f};
+    s.mat(hull).diffuse = {0.42f, 0.42f, 0.48f};
+    s.mat(hull).specular = {0.7f, 0.7f, 0.8f};
     s.mat(hull).shine = 50;
     s.mat(hull).envmap = 1;
     setText(s.mat(hull).envmaptexture, "chrome.jpg");
-    s.mat(hull).envcolor = {0.5f, 0.5f, 0.6f};
-    s.mat(hull).envalpha = 0.5f;
+    s.mat(hull).envcolor = {0.35f, 0.35f, 0.45f};
+    s.mat(hull).envalpha = 0.35f;
     const int32_t windows = s.material("station windows");
     s.mat(windows).textured = 1;
     setText(s.mat(windows).texturename, "tower.dds");
@@ -572,6 +575,7 @@ bool writeSpace(const std::string& dir, std::string* why) {
     p.receiveshadow = 1;
     _SCX_OBJECT& atm = s.place(1, "atmosphere", sphere(planetAt, 840.0f, 12, 24), atmosphere);
     atm.passno = 1;
+    atm.receiveshadow = 1;
     _SCX_OBJECT& ring = s.place(2, "station ring", torus(240.0f, 20.0f, 64, 10), hull);
     ring.castshadow = 1;
     ring.receiveshadow = 1;
