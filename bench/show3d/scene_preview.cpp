@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             long a = strtol(p, &end, 10), b = a;
             if (*end == '-') b = strtol(end + 1, &end, 10);
-            for (long i = a; i <= b && i < scene.objectcount; ++i) scene.objects[i].visible = 0;
+            for (long i = a; i <= b && i < scene.objectcount; ++i)
+                scene.objects[i].visible = 0;
             p = *end ? end + 1 : end;
         }
     }
@@ -117,13 +118,16 @@ int main(int argc, char** argv) {
             scxRenderParticles(&scene, t);
             glFinish();
             std::clock_t cpu2 = std::clock();
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            auto cpuMs = [](std::clock_t a, std::clock_t b) { return 1000.0 * static_cast<double>(b - a) / CLOCKS_PER_SEC; };
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            auto cpuMs = [](std::clock_t a, std::clock_t b) {
+                return 1000.0 * static_cast<double>(b - a) / CLOCKS_PER_SEC;
+            };
             if (warm == 0 && frame > 0) { // the first frame uploads the textures
                 total += ms;
                 totalCpu += cpuMs(cpu0, cpu2);
-                printf("t %7.1f  %6.1f ms wall, processor %6.1f ms scene + %5.1f ms particles\n", static_cast<double>(t),
-                       ms, cpuMs(cpu0, cpu1), cpuMs(cpu1, cpu2));
+                printf("t %7.1f  %6.1f ms wall, processor %6.1f ms scene + %5.1f ms particles\n",
+                       static_cast<double>(t), ms, cpuMs(cpu0, cpu1), cpuMs(cpu1, cpu2));
             }
         }
         if (argc > 7) {

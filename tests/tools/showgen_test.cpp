@@ -59,7 +59,8 @@ struct LoadedScene {
     explicit LoadedScene(const std::string& path) {
         std::string data = readFile(path), why;
         bytes.assign(data.begin(), data.end());
-        EXPECT_EQ(ScxRead(bytes.data(), bytes.size(), &scene, ScxDefaultHooks(), path, &why), 0) << path << ": " << why;
+        EXPECT_EQ(ScxRead(bytes.data(), bytes.size(), &scene, ScxDefaultHooks(), path, &why), 0)
+            << path << ": " << why;
         rejected = ScxCheck(&scene, ScxDefaultHooks(), path);
     }
     ~LoadedScene() { ScxFree(&scene, ScxDefaultHooks()); }
@@ -75,7 +76,8 @@ bool hasChunk(const std::vector<uint8_t>& b, uint8_t kind) {
     while (at + 4 <= b.size()) {
         if (b[at] == 'Z' && b[at + 1] == '!' && at + 20 <= b.size()) {
             if (b[at + 3] == kind) return true;
-            int32_t size = static_cast<int32_t>(b[at + 8] | b[at + 9] << 8 | b[at + 10] << 16 | b[at + 11] << 24);
+            int32_t size =
+                static_cast<int32_t>(b[at + 8] | b[at + 9] << 8 | b[at + 10] << 16 | b[at + 11] << 24);
             at += 20 + static_cast<size_t>(size);
         } else {
             at += 4;
@@ -88,7 +90,8 @@ bool hasChunk(const std::vector<uint8_t>& b, uint8_t kind) {
 std::map<std::string, std::set<std::string>> scenesOfProjects(const std::string& dir) {
     std::map<std::string, std::set<std::string>> out;
     for (const char* name : {"part1.kap", "part2.kap", "part3.kap"})
-        for (const auto& path : readProject(dir + "/data/" + name).scenePaths) out[FileNamePart(path)].insert(name);
+        for (const auto& path : readProject(dir + "/data/" + name).scenePaths)
+            out[FileNamePart(path)].insert(name);
     return out;
 }
 
@@ -140,8 +143,8 @@ TEST(Showgen, ProjectsCoverTheShowWithEveryOperatorType) {
         }
     }
     EXPECT_GE(lastEnd, showgen::kShowMs);
-    EXPECT_EQ(types, (std::set<int32_t>{1, 6, 7, 1000, 1001, 1002, 1004, 1005, 2001, 2002, 2003, 3000, 4001, 4002,
-                                        4003, 4004, 4005, 4006}));
+    EXPECT_EQ(types, (std::set<int32_t>{1, 6, 7, 1000, 1001, 1002, 1004, 1005, 2001, 2002, 2003, 3000, 4001,
+                                        4002, 4003, 4004, 4005, 4006}));
     EXPECT_TRUE(plainScene && shadowedScene && particleScene)
         << "plain " << plainScene << ", shadowed " << shadowedScene << ", particles " << particleScene;
     EXPECT_EQ(curves, (std::set<int32_t>{0, 1, 2}));
@@ -159,7 +162,8 @@ TEST(Showgen, ShadowedScenesFollowAStencilClearAndScenesFillTheShow) {
             const KAP_Operator& op = f.operators[o];
             for (const auto& k : f.keys[o])
                 for (int32_t u = std::max(0, k.keystart); u <= std::min(1000, k.keyend); ++u) {
-                    if (op.optype == 1000 && op.params[6] == 1 && stencilClear[u] < 0) stencilClear[u] = static_cast<int>(o);
+                    if (op.optype == 1000 && op.params[6] == 1 && stencilClear[u] < 0)
+                        stencilClear[u] = static_cast<int>(o);
                     if (op.optype != 1001) continue;
                     ++scene[u];
                     if (op.params[2] != 1) continue;
@@ -167,9 +171,10 @@ TEST(Showgen, ShadowedScenesFollowAStencilClearAndScenesFillTheShow) {
                         << name << ": shadowed scene at unit " << u << " without a stencil clear before it";
                 }
         }
-        const int32_t lastUnit = static_cast<int32_t>(
-            std::min<int64_t>(999, (int64_t{showgen::kShowMs} - f.starttime) * 1000 / (f.endtime - f.starttime) - 1));
-        for (int32_t u = 0; u <= lastUnit; ++u) EXPECT_GE(scene[u], 1) << name << ": no scene at unit " << u;
+        const int32_t lastUnit = static_cast<int32_t>(std::min<int64_t>(
+            999, (int64_t{showgen::kShowMs} - f.starttime) * 1000 / (f.endtime - f.starttime) - 1));
+        for (int32_t u = 0; u <= lastUnit; ++u)
+            EXPECT_GE(scene[u], 1) << name << ": no scene at unit " << u;
     }
 }
 
@@ -182,13 +187,15 @@ TEST(Showgen, ScenesAreKeyedToTheBars) {
         const double unitMs = (f.endtime - f.starttime) / 1000.0;
         for (size_t o = 0; o < f.operators.size(); ++o) {
             if (f.operators[o].optype != 1001) continue;
-            LoadedScene s(dir + "/data/" + FileNamePart(f.scenePaths[static_cast<size_t>(f.operators[o].target)]));
+            LoadedScene s(dir + "/data/" +
+                          FileNamePart(f.scenePaths[static_cast<size_t>(f.operators[o].target)]));
             ASSERT_GT(s.scene.camposkeycount, 1);
             const int32_t first = s.scene.camposkeys[0].time,
                           last = s.scene.camposkeys[s.scene.camposkeycount - 1].time;
             for (const auto& k : f.keys[o]) {
                 double ms = f.starttime + k.keystart * unitMs;
-                EXPECT_NEAR(std::fmod(ms, showgen::kBarMs), 0.0, 1e-6) << name << " scene key at " << ms << " ms";
+                EXPECT_NEAR(std::fmod(ms, showgen::kBarMs), 0.0, 1e-6)
+                    << name << " scene key at " << ms << " ms";
                 for (int32_t v : {k.value1, k.value2, k.value3}) {
                     EXPECT_GE(v, first);
                     EXPECT_LE(v, last);
@@ -224,7 +231,8 @@ TEST(Showgen, InterfacesAndTexturesAreThere) {
     // they name exists or is a reserved name.
     std::set<std::string> ifes = {"h_blur.ife", "h1_blur.ife", "v_blur.ife"};
     for (const char* name : {"part1.kap", "part2.kap", "part3.kap"})
-        for (const auto& p : readProject(dir + "/data/" + name).interfacePaths) ifes.insert(FileNamePart(p));
+        for (const auto& p : readProject(dir + "/data/" + name).interfacePaths)
+            ifes.insert(FileNamePart(p));
     for (const auto& ife : ifes) {
         std::string listing;
         EXPECT_TRUE(ifePrintFile(dir + "/data/" + ife, &listing)) << ife << "\n" << listing;
@@ -255,7 +263,8 @@ TEST(Showgen, MusicFollowsItsSections) {
     auto rms = [&](int fromMs, int toMs) {
         double sum = 0;
         size_t a = static_cast<size_t>(fromMs) * 441 / 10, b = static_cast<size_t>(toMs) * 441 / 10;
-        for (size_t i = a * 2; i < b * 2; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
+        for (size_t i = a * 2; i < b * 2; ++i)
+            sum += static_cast<double>(pcm[i]) * pcm[i];
         return std::sqrt(sum / static_cast<double>((b - a) * 2));
     };
     double intro = rms(0, 16000), drop = rms(32000, 48000), brk = rms(64000, 76000);
@@ -276,7 +285,8 @@ TEST(Showgen, ScenesLoadCleanlyOneAsVersionOnePointOne) {
         EXPECT_EQ(s.scene.majorversion, 1) << file;
         if (s.scene.minorversion == 1) {
             ++v11;
-            EXPECT_FALSE(hasChunk(s.bytes, SCX_KIND_OBJ_NEIGHBOURS)) << file << " is 1.1 but carries neighbours";
+            EXPECT_FALSE(hasChunk(s.bytes, SCX_KIND_OBJ_NEIGHBOURS))
+                << file << " is 1.1 but carries neighbours";
         } else {
             EXPECT_EQ(s.scene.minorversion, 2) << file;
             for (int i = 0; i < s.scene.objectcount; ++i)
@@ -291,7 +301,8 @@ TEST(Showgen, ScenesLoadCleanlyOneAsVersionOnePointOne) {
 
 TEST(Showgen, OneSceneFileIsSharedByTwoProjects) {
     int shared = 0;
-    for (const auto& [file, projects] : scenesOfProjects(generatedShow())) shared += projects.size() >= 2;
+    for (const auto& [file, projects] : scenesOfProjects(generatedShow()))
+        shared += projects.size() >= 2;
     EXPECT_GE(shared, 1);
 }
 
@@ -308,11 +319,13 @@ TEST(Showgen, TheEffectsFindTheirObjects) {
         if (effects.count(4002)) {
             ASSERT_GE(f.interfacePaths.size(), 2u) << name;
             std::string listing;
-            ASSERT_TRUE(ifePrintFile(dir + "/data/" + FileNamePart(f.interfacePaths[1]), &listing)) << listing;
+            ASSERT_TRUE(ifePrintFile(dir + "/data/" + FileNamePart(f.interfacePaths[1]), &listing))
+                << listing;
             size_t at = listing.find("layer 0: \"");
             ASSERT_NE(at, std::string::npos) << listing;
             std::string texture = listing.substr(at + 10, listing.find('"', at + 10) - at - 10);
-            EXPECT_FALSE(readFile(dir + "/textures/" + texture).empty()) << name << ": ring texture " << texture;
+            EXPECT_FALSE(readFile(dir + "/textures/" + texture).empty())
+                << name << ": ring texture " << texture;
         }
         if (!effects.count(4001) && !effects.count(4004) && !effects.count(4006)) continue;
         ASSERT_FALSE(f.scenePaths.empty()) << name;
@@ -320,7 +333,8 @@ TEST(Showgen, TheEffectsFindTheirObjects) {
         ASSERT_GT(s.scene.objectcount, 114) << name;
         EXPECT_GE(s.object(0).facecount, 1000) << "the struck mesh is too coarse for travelling strikes";
         EXPECT_EQ(s.object(0).poskeycount, 0) << "the strikes aim at the struck mesh's file positions";
-        for (int j = 1; j <= 4; ++j) EXPECT_GE(s.object(j).poskeycount, 2) << "bolt source " << j << " does not move";
+        for (int j = 1; j <= 4; ++j)
+            EXPECT_GE(s.object(j).poskeycount, 2) << "bolt source " << j << " does not move";
         for (int j : {99, 105, 111, 114}) {
             const _SCX_PARTICLEDATA& p = s.object(j).particle;
             EXPECT_GT(p.newparticle, 0) << "object " << j;
@@ -367,11 +381,13 @@ TEST(Showgen, ScenesUseEveryMaterialFeature) {
             baseColours |= o.hascolors && !o.receiveshadow && shadowedScenes.count(file);
             for (int bit : {1, 2, 4, 8})
                 if (o.particle.newparticle > 0 && (o.particle.colorattrib & bit)) attribBits.insert(bit);
-            for (std::string texture : {std::string(m.textured ? m.texturename : ""), std::string(o.particle.particletexture)}) {
+            for (std::string texture :
+                 {std::string(m.textured ? m.texturename : ""), std::string(o.particle.particletexture)}) {
                 if (texture.empty()) continue;
                 std::string bytes = readFile(dir + "/textures/" + texture);
                 EXPECT_FALSE(bytes.empty()) << file << " names the missing texture " << texture;
-                dxt |= bytes.size() > 88 && bytes.compare(0, 4, "DDS ") == 0 && bytes.compare(84, 3, "DXT") == 0;
+                dxt |=
+                    bytes.size() > 88 && bytes.compare(0, 4, "DDS ") == 0 && bytes.compare(84, 3, "DXT") == 0;
             }
         }
     }
@@ -404,7 +420,8 @@ TEST(Showgen, ScenesStayWithinTheFrameBudget) {
             if (o.visible) faces += o.facecount;
             if (o.visible && o.castshadow) casters += o.facecount;
             const _SCX_PARTICLEDATA& p = o.particle;
-            if (p.newparticle > 0 && p.deltapower > 0) particles += p.newparticle * std::ceil(p.power / p.deltapower);
+            if (p.newparticle > 0 && p.deltapower > 0)
+                particles += p.newparticle * std::ceil(p.power / p.deltapower);
         }
         EXPECT_LE(faces, 20000) << file;
         EXPECT_LE(casters, 5000) << file;

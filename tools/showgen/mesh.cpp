@@ -75,14 +75,18 @@ void computeNormals(Mesh& m, bool smooth) {
     std::map<std::tuple<long, long, long>, int32_t> first;
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         size_t from = i;
-        if (smooth) from = static_cast<size_t>(first.emplace(key(m.vertices[i]), static_cast<int32_t>(i)).first->second);
+        if (smooth)
+            from =
+                static_cast<size_t>(first.emplace(key(m.vertices[i]), static_cast<int32_t>(i)).first->second);
         m.normals[i] = normalised(sum[from]);
     }
 }
 
 void flipFaces(Mesh& m) {
-    for (auto& f : m.faces) std::swap(f.b, f.c);
-    for (auto& f : m.welded) std::swap(f.b, f.c);
+    for (auto& f : m.faces)
+        std::swap(f.b, f.c);
+    for (auto& f : m.welded)
+        std::swap(f.b, f.c);
 }
 
 double signedVolume6(const Mesh& m) {
@@ -91,7 +95,8 @@ double signedVolume6(const Mesh& m) {
         const auto &a = m.vertices[static_cast<size_t>(f.a)], &b = m.vertices[static_cast<size_t>(f.b)],
                    &c = m.vertices[static_cast<size_t>(f.c)];
         _SCX_VECTOR bc = cross(b, c);
-        v += static_cast<double>(a.x) * bc.x + static_cast<double>(a.y) * bc.y + static_cast<double>(a.z) * bc.z;
+        v += static_cast<double>(a.x) * bc.x + static_cast<double>(a.y) * bc.y +
+             static_cast<double>(a.z) * bc.z;
     }
     return v;
 }
@@ -102,7 +107,8 @@ void append(Mesh& a, const Mesh& b) {
     a.normals.insert(a.normals.end(), b.normals.begin(), b.normals.end());
     a.texcoords.insert(a.texcoords.end(), b.texcoords.begin(), b.texcoords.end());
     a.colors.insert(a.colors.end(), b.colors.begin(), b.colors.end());
-    for (const auto& f : b.faces) a.faces.push_back({f.a + base, f.b + base, f.c + base});
+    for (const auto& f : b.faces)
+        a.faces.push_back({f.a + base, f.b + base, f.c + base});
     weld(a);
 }
 
@@ -111,7 +117,8 @@ Mesh surface(int nu, int nv, const std::function<_SCX_VECTOR(float, float)>& at,
     Mesh m;
     for (int j = 0; j <= nv; ++j)
         for (int i = 0; i <= nu; ++i) {
-            float u = static_cast<float>(i) / static_cast<float>(nu), v = static_cast<float>(j) / static_cast<float>(nv);
+            float u = static_cast<float>(i) / static_cast<float>(nu),
+                  v = static_cast<float>(j) / static_cast<float>(nv);
             m.vertices.push_back(at(u, v));
             m.texcoords.push_back({u * tileU, v * tileV});
         }
@@ -170,7 +177,8 @@ Mesh torus(float major, float minor, int nu, int nv) {
 Mesh torusKnot(int p, int q, float scale, float tube, int along, int around) {
     auto centre = [&](float t) {
         float r = 2.0f + std::cos(static_cast<float>(q) * t);
-        return _SCX_VECTOR{scale * r * std::cos(static_cast<float>(p) * t), scale * r * std::sin(static_cast<float>(p) * t),
+        return _SCX_VECTOR{scale * r * std::cos(static_cast<float>(p) * t),
+                           scale * r * std::sin(static_cast<float>(p) * t),
                            -scale * std::sin(static_cast<float>(q) * t)};
     };
     Mesh m = surface(
@@ -195,8 +203,8 @@ Mesh sphere(_SCX_VECTOR c, float radius, int rings, int segments) {
         segments, rings,
         [&](float u, float v) {
             float a = u * 2 * kPi, b = (v - 0.5f) * kPi;
-            return _SCX_VECTOR{c.x + radius * std::cos(b) * std::cos(a), c.y + radius * std::cos(b) * std::sin(a),
-                               c.z + radius * std::sin(b)};
+            return _SCX_VECTOR{c.x + radius * std::cos(b) * std::cos(a),
+                               c.y + radius * std::cos(b) * std::sin(a), c.z + radius * std::sin(b)};
         },
         2.0f, 1.0f, true);
     outward(m, true);
@@ -211,7 +219,8 @@ Mesh shard(_SCX_VECTOR c, float radius, Scatter& rng) {
         float r = radius * rng.range(0.5f, 1.3f);
         p[i] = {c.x + dirs[i].x * r, c.y + dirs[i].y * r, c.z + dirs[i].z * r * 1.6f};
     }
-    const int tris[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+    const int tris[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                            {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
     Mesh m;
     for (const auto& t : tris) {
         const auto base = static_cast<int32_t>(m.vertices.size());

@@ -30,8 +30,8 @@ struct Scatter {
 // A surface over the parameter square [0, 1] x [0, 1], nu x nv cells; `at` gives the position of
 // (u, v). Texture coordinates are (u * tileU, v * tileV). Seams where the surface meets itself
 // are welded by position. `smooth`: normals averaged over welded neighbours; otherwise per face.
-Mesh surface(int nu, int nv, const std::function<_SCX_VECTOR(float u, float v)>& at, float tileU,
-             float tileV, bool smooth);
+Mesh surface(int nu, int nv, const std::function<_SCX_VECTOR(float u, float v)>& at, float tileU, float tileV,
+             bool smooth);
 
 // An axis-aligned box of the given centre and size, flat-shaded, texture 0..1 on every side
 // scaled by `tile` along the vertical sides.

@@ -23,8 +23,8 @@ struct SceneSet {
     std::vector<_SCX_MATERIAL> materials;
     std::vector<_SCX_OBJECT> objects;
     std::vector<bool> placed;
-    std::deque<Mesh> meshes;                         // stable addresses for the object pointers
-    std::deque<std::vector<_SCX_KEYVECTOR>> tracks;  // object and light position tracks
+    std::deque<Mesh> meshes;                        // stable addresses for the object pointers
+    std::deque<std::vector<_SCX_KEYVECTOR>> tracks; // object and light position tracks
     std::vector<_SCX_KEYVECTOR> campos, camtarget;
 
     // A set of exactly `objectCount` objects; every number must be placed before writing.

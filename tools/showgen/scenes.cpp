@@ -25,12 +25,14 @@ float smoothstep(float a, float b, float x) {
     return t * t * (3 - 2 * t);
 }
 Mesh translated(Mesh m, _SCX_VECTOR d) {
-    for (auto& v : m.vertices) v = {v.x + d.x, v.y + d.y, v.z + d.z};
+    for (auto& v : m.vertices)
+        v = {v.x + d.x, v.y + d.y, v.z + d.z};
     return m;
 }
 // An orbit as a position track: `keys` keys over scene times [t0, t1], radius r, height z with a
 // swing of zAmp, starting at angle phase (radians), `turns` times round.
-std::vector<_SCX_KEYVECTOR> orbit(int t0, int t1, int keys, float r, float z, float zAmp, float phase, float turns) {
+std::vector<_SCX_KEYVECTOR> orbit(int t0, int t1, int keys, float r, float z, float zAmp, float phase,
+                                  float turns) {
     std::vector<_SCX_KEYVECTOR> out;
     for (int k = 0; k <= keys; ++k) {
         float f = static_cast<float>(k) / static_cast<float>(keys), a = phase + f * turns * 2 * kPi;
@@ -58,7 +60,8 @@ Mesh glowRing(float r0, float r1, float z, int segments) {
     faceUp(m);
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         float a = std::atan2(m.vertices[i].y, m.vertices[i].x) * 3;
-        m.colors.push_back({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::sin(a + 2.1f), 0.5f + 0.5f * std::sin(a + 4.2f)});
+        m.colors.push_back(
+            {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::sin(a + 2.1f), 0.5f + 0.5f * std::sin(a + 4.2f)});
     }
     return m;
 }
@@ -66,8 +69,8 @@ Mesh glowRing(float r0, float r1, float z, int segments) {
 Mesh panel(_SCX_VECTOR at, float w, float h) {
     float a = std::atan2(at.y, at.x) + kPi / 2, cx = std::cos(a) * w / 2, cy = std::sin(a) * w / 2;
     Mesh m;
-    m.vertices = {v3(at.x - cx, at.y - cy, at.z), v3(at.x + cx, at.y + cy, at.z), v3(at.x + cx, at.y + cy, at.z + h),
-                  v3(at.x - cx, at.y - cy, at.z + h)};
+    m.vertices = {v3(at.x - cx, at.y - cy, at.z), v3(at.x + cx, at.y + cy, at.z),
+                  v3(at.x + cx, at.y + cy, at.z + h), v3(at.x - cx, at.y - cy, at.z + h)};
     m.texcoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     m.faces = {{0, 1, 2}, {0, 2, 3}};
     computeNormals(m, false);
@@ -129,7 +132,9 @@ bool writeStorm(const std::string& dir, std::string* why) {
     s.mat(orb).depthtest = 1;
     const int32_t moon = s.material("moon");
     s.mat(moon).receivelight = 0;
-    s.mat(moon).ambient = {0.85f, 0.8f, 0.95f};
+    s.mat(moon).textured = 1;
+    setText(s.mat(moon).texturename, "sky.jpg");
+    s.mat(moon).ambient = {0.95f, 0.9f, 1.0f};
     const int32_t auroraA = s.material("aurora screen");
     s.mat(auroraA).receivelight = 0;
     s.mat(auroraA).textured = 1;
@@ -214,13 +219,16 @@ bool writeStorm(const std::string& dir, std::string* why) {
     k.castshadow = 1;
     // 1-4: the bolt sources, orbiting inside the wire tunnel, each trailing sparks.
     for (int i = 0; i < 4; ++i) {
-        _SCX_OBJECT& o = s.place(storm::kFirstSource + i, "bolt source", sphere(v3(0, 0, 0), 4.5f, 4, 6), orb);
+        _SCX_OBJECT& o =
+            s.place(storm::kFirstSource + i, "bolt source", sphere(v3(0, 0, 0), 4.5f, 4, 6), orb);
         o.pivot = {0, 0, 0};
         o.passno = 2;
         o.backfacecull = 0;
         float phase = static_cast<float>(i) * kPi / 2;
-        s.track(o, orbit(0, 1000, 24, 112.0f + 6.0f * static_cast<float>(i), 55.0f, 30.0f, phase, i % 2 ? -3.0f : 3.0f));
-        emitter(o, "spark.dds", v3(0, 0, -0.4f), v3(0.8f, 0.8f, 0.8f), {0.35f, 0.45f, 1.0f}, 1 | 2, 24, 1, 2, 5.0f, true);
+        s.track(o, orbit(0, 1000, 24, 112.0f + 6.0f * static_cast<float>(i), 55.0f, 30.0f, phase,
+                         i % 2 ? -3.0f : 3.0f));
+        emitter(o, "spark.dds", v3(0, 0, -0.4f), v3(0.8f, 0.8f, 0.8f), {0.35f, 0.45f, 1.0f}, 1 | 2, 24, 1, 2,
+                5.0f, true);
     }
     // 5: the valley.
     Mesh valley = terrain(40, 1000.0f, 6.0f, stormGround);
@@ -247,7 +255,8 @@ bool writeStorm(const std::string& dir, std::string* why) {
         _SCX_OBJECT& o = s.place(10 + i, "source echo", sphere(v3(0, 0, 0), 9.0f, 4, 6), orbEcho);
         o.pivot = {0, 0, 0};
         o.passno = 2;
-        s.track(o, std::vector<_SCX_KEYVECTOR>(s.obj(1 + i).poskeys, s.obj(1 + i).poskeys + s.obj(1 + i).poskeycount));
+        s.track(o, std::vector<_SCX_KEYVECTOR>(s.obj(1 + i).poskeys,
+                                               s.obj(1 + i).poskeys + s.obj(1 + i).poskeycount));
     }
     // 14-53: the towers on the valley's slopes; the nearer ones cast shadows, the far ones are
     // drawn only within the cull distance.
@@ -258,7 +267,8 @@ bool writeStorm(const std::string& dir, std::string* why) {
         float r = i % 2 ? rng.range(560, 760) : rng.range(400, 520);
         float x = r * std::cos(a), y = r * std::sin(a), w = rng.range(34, 60), h = rng.range(70, 240);
         float base = stormGround(x, y) - 10.0f;
-        _SCX_OBJECT& o = s.place(14 + i, "tower", box(v3(x, y, base + h / 2), v3(w, w, h), h / 60.0f), i % 2 ? farTower : tower);
+        _SCX_OBJECT& o = s.place(14 + i, "tower", box(v3(x, y, base + h / 2), v3(w, w, h), h / 60.0f),
+                                 i % 2 ? farTower : tower);
         o.castshadow = r < 540;
         o.receiveshadow = 1;
         o.cullmode = r > 540 ? 1 : 0;
@@ -286,7 +296,8 @@ bool writeStorm(const std::string& dir, std::string* why) {
     }
     for (int i = 0; i < 8; ++i) {
         float a = (static_cast<float>(i) + 0.5f) / 8.0f * 2 * kPi;
-        _SCX_OBJECT& o = s.place(54 + i, "lattice", panel(v3(250 * std::cos(a), 250 * std::sin(a), -72), 60, 95), screen);
+        _SCX_OBJECT& o =
+            s.place(54 + i, "lattice", panel(v3(250 * std::cos(a), 250 * std::sin(a), -72), 60, 95), screen);
         o.backfacecull = 0;
         o.passno = 2;
         o.receiveshadow = 1;
@@ -298,7 +309,8 @@ bool writeStorm(const std::string& dir, std::string* why) {
     // 70-98 and 106-110: shards of glass drifting over the plaza.
     auto shardAt = [&](int index, int32_t material) {
         float a = rng.range(0, 2 * kPi), r = rng.range(170, 420), z = rng.range(40, 230);
-        _SCX_OBJECT& o = s.place(index, "shard", shard(v3(r * std::cos(a), r * std::sin(a), z), rng.range(5, 13), rng), material);
+        _SCX_OBJECT& o = s.place(
+            index, "shard", shard(v3(r * std::cos(a), r * std::sin(a), z), rng.range(5, 13), rng), material);
         o.passno = 1;
         o.castshadow = index % 3 == 0;
         o.cullmode = r > 330 ? 1 : 0;
@@ -308,18 +320,22 @@ bool writeStorm(const std::string& dir, std::string* why) {
                         key(1000, v3(0, d * 0.4f, d))});
         }
     };
-    for (int i = 70; i <= 98; ++i) shardAt(i, glass);
-    for (int i = 106; i <= 110; ++i) shardAt(i, smoked);
+    for (int i = 70; i <= 98; ++i)
+        shardAt(i, glass);
+    for (int i = 106; i <= 110; ++i)
+        shardAt(i, smoked);
     // 99: the core inside the knot, switched between the sphere and a burst of sparks.
     _SCX_OBJECT& c = s.place(storm::kSwitched, "core", sphere(v3(0, 0, knotZ), 10.0f, 8, 12), core);
     c.passno = 1;
     c.castshadow = 1;
-    emitter(c, "flare.dds", v3(0, 0, 0.6f), v3(3.2f, 3.2f, 3.2f), {1.0f, 0.6f, 0.3f}, 1 | 8, 30, 1, 14, 7.0f, true);
+    emitter(c, "flare.dds", v3(0, 0, 0.6f), v3(3.2f, 3.2f, 3.2f), {1.0f, 0.6f, 0.3f}, 1 | 8, 30, 1, 14, 7.0f,
+            true);
     // 100-104: neon rings around the knot; the projects tilt them on the beat.
     for (int i = 0; i < storm::kRings; ++i) {
         float z = knotZ - 30.0f + 18.0f * static_cast<float>(i);
-        _SCX_OBJECT& o = s.place(storm::kFirstRing + i, "neon ring",
-                                 translated(torus(170.0f + 22.0f * static_cast<float>(i), 2.2f, 48, 5), v3(0, 0, z)), neon);
+        _SCX_OBJECT& o = s.place(
+            storm::kFirstRing + i, "neon ring",
+            translated(torus(170.0f + 22.0f * static_cast<float>(i), 2.2f, 48, 5), v3(0, 0, z)), neon);
         o.passno = 2;
     }
     // 105, 111, 114: beacons on three near towers, each an emitter the flicker switches.
@@ -330,8 +346,8 @@ bool writeStorm(const std::string& dir, std::string* why) {
         _SCX_VECTOR at = tops[beaconTower[i]];
         _SCX_OBJECT& o = s.place(storm::kFlicker[i], "beacon", sphere(at, 5.0f, 4, 6), beacon);
         o.passno = 1;
-        emitter(o, i == 2 ? "glow.png" : "spark.dds", v3(0, 0, 1.2f), v3(1.5f, 1.5f, 0.8f), beaconColour[i], beaconBits[i],
-                40, 1, 4, i == 2 ? 12.0f : 6.0f, true);
+        emitter(o, i == 2 ? "glow.png" : "spark.dds", v3(0, 0, 1.2f), v3(1.5f, 1.5f, 0.8f), beaconColour[i],
+                beaconBits[i], 40, 1, 4, i == 2 ? 12.0f : 6.0f, true);
     }
     // 112: the current running along the knot, on the knot's own surface.
     _SCX_OBJECT& cur = s.place(112, "knot current", knot, decal);
@@ -344,7 +360,8 @@ bool writeStorm(const std::string& dir, std::string* why) {
     // Lights: the storm light circling above (it casts the shadows) and a violet fill.
     s.light(0, "storm light", v3(150, 0, 320), {0.1f, 0.1f, 0.14f}, {0.85f, 0.82f, 0.8f}, {1, 1, 1});
     s.lightTrack(0, orbit(0, 1000, 16, 160, 320, 40, 0.6f, 2.0f));
-    s.light(1, "violet fill", v3(-700, -400, 90), {0.05f, 0.03f, 0.08f}, {0.35f, 0.22f, 0.5f}, {0.2f, 0.1f, 0.3f});
+    s.light(1, "violet fill", v3(-700, -400, 90), {0.05f, 0.03f, 0.08f}, {0.35f, 0.22f, 0.5f},
+            {0.2f, 0.1f, 0.3f});
 
     // The flight: down out of the sky in the rise, round the knot in the drops, up through the
     // tunnel in the lift, away over the valley in the finale.
@@ -357,11 +374,13 @@ bool writeStorm(const std::string& dir, std::string* why) {
     };
     for (int i = 0; i <= 4; ++i) { // one turn in the drop
         float a = -0.7f + static_cast<float>(i) * kPi / 2;
-        cam.push_back({storm::kDrop + i * 62, v3(330 * std::cos(a), 330 * std::sin(a), 90 + 50 * std::sin(a * 2)), at});
+        cam.push_back(
+            {storm::kDrop + i * 62, v3(330 * std::cos(a), 330 * std::sin(a), 90 + 50 * std::sin(a * 2)), at});
     }
     for (int i = 1; i <= 4; ++i) { // low and the other way round in the second drop
         float a = -0.7f + 2 * kPi - static_cast<float>(i) * kPi / 2;
-        cam.push_back({storm::kDrop2 + i * 50, v3(230 * std::cos(a), 230 * std::sin(a), 15 + 25 * static_cast<float>(i)), at});
+        cam.push_back({storm::kDrop2 + i * 50,
+                       v3(230 * std::cos(a), 230 * std::sin(a), 15 + 25 * static_cast<float>(i)), at});
     }
     cam.push_back({storm::kLift + 60, v3(95, 30, -20), v3(0, 0, 0)});
     cam.push_back({storm::kLift + 140, v3(-70, 75, 70), at});
@@ -447,8 +466,9 @@ bool writeCity(const std::string& dir, std::string* why) {
             int index = 2 + j * blocks + i;
             // The middle column stays low: the flight goes along it.
             if (i == 3) h = rng.range(20, 45);
-            _SCX_OBJECT& o = s.place(index, glassy ? "glass tower" : "tower",
-                                     box(v3(x, y, h / 2), v3(w, w, h), h / 70.0f), glassy ? glassTower : facade);
+            _SCX_OBJECT& o =
+                s.place(index, glassy ? "glass tower" : "tower", box(v3(x, y, h / 2), v3(w, w, h), h / 70.0f),
+                        glassy ? glassTower : facade);
             o.castshadow = 1;
             o.receiveshadow = 1;
             o.cullmode = 1;
@@ -461,8 +481,10 @@ bool writeCity(const std::string& dir, std::string* why) {
         bool alongX = r % 2 == 0;
         Mesh m;
         float half = 1400, w = 10;
-        m.vertices = alongX ? std::vector<_SCX_VECTOR>{v3(-half, c - w, 1), v3(half, c - w, 1), v3(half, c + w, 1), v3(-half, c + w, 1)}
-                            : std::vector<_SCX_VECTOR>{v3(c - w, -half, 1), v3(c + w, -half, 1), v3(c + w, half, 1), v3(c - w, half, 1)};
+        m.vertices = alongX ? std::vector<_SCX_VECTOR>{v3(-half, c - w, 1), v3(half, c - w, 1),
+                                                       v3(half, c + w, 1), v3(-half, c + w, 1)}
+                            : std::vector<_SCX_VECTOR>{v3(c - w, -half, 1), v3(c + w, -half, 1),
+                                                       v3(c + w, half, 1), v3(c - w, half, 1)};
         m.texcoords = alongX ? std::vector<_SCX_TEXTCOORD>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}
                              : std::vector<_SCX_TEXTCOORD>{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         m.faces = {{0, 1, 2}, {0, 2, 3}};
@@ -492,8 +514,10 @@ bool writeCity(const std::string& dir, std::string* why) {
         float c = static_cast<float>(k) * 65.0f, half = 1400, w = 1.2f;
         for (bool alongX : {true, false}) {
             Mesh strip;
-            strip.vertices = alongX ? std::vector<_SCX_VECTOR>{v3(-half, c - w, 0.5f), v3(half, c - w, 0.5f), v3(half, c + w, 0.5f), v3(-half, c + w, 0.5f)}
-                                    : std::vector<_SCX_VECTOR>{v3(c - w, -half, 0.5f), v3(c + w, -half, 0.5f), v3(c + w, half, 0.5f), v3(c - w, half, 0.5f)};
+            strip.vertices = alongX ? std::vector<_SCX_VECTOR>{v3(-half, c - w, 0.5f), v3(half, c - w, 0.5f),
+                                                               v3(half, c + w, 0.5f), v3(-half, c + w, 0.5f)}
+                                    : std::vector<_SCX_VECTOR>{v3(c - w, -half, 0.5f), v3(c + w, -half, 0.5f),
+                                                               v3(c + w, half, 0.5f), v3(c - w, half, 0.5f)};
             strip.faces = {{0, 1, 2}, {0, 2, 3}};
             computeNormals(strip, false);
             append(grid, strip);
@@ -505,7 +529,8 @@ bool writeCity(const std::string& dir, std::string* why) {
     _SCX_OBJECT& embers = s.place(lights + 3, "embers", sphere(v3(0, 0, 600), 3.0f, 3, 4), beam);
     embers.visible = 0;
     s.track(embers, {key(0, v3(0, -900, 0)), key(1000, v3(0, 900, 0))});
-    emitter(embers, "spark.dds", v3(0, 0, -1.6f), v3(14, 14, 0.6f), {1.0f, 0.65f, 0.35f}, 2 | 4, 220, 1, 6, 6.0f, true);
+    emitter(embers, "spark.dds", v3(0, 0, -1.6f), v3(14, 14, 0.6f), {1.0f, 0.65f, 0.35f}, 2 | 4, 220, 1, 6,
+            6.0f, true);
 
     s.light(0, "moon", v3(-600, -300, 900), {0.1f, 0.1f, 0.16f}, {0.75f, 0.8f, 1.0f}, {0.6f, 0.6f, 0.8f});
     s.lightTrack(0, {key(0, v3(-700, -500, 700)), key(500, v3(0, -300, 800)), key(1000, v3(700, -500, 700))});
@@ -526,7 +551,8 @@ bool writeCity(const std::string& dir, std::string* why) {
     ScxWriteOptions v11;
     v11.minorversion = 1;
     v11.neighbours = false;
-    if (!ScxWriteFile(s.scene, dir + kCityScene, v11)) return *why = "cannot write " + dir + kCityScene, false;
+    if (!ScxWriteFile(s.scene, dir + kCityScene, v11))
+        return *why = "cannot write " + dir + kCityScene, false;
     return true;
 }
 
@@ -560,7 +586,7 @@ bool writeSpace(const std::string& dir, std::string* why) {
     s.mat(hull).envalpha = 0.35f;
     const int32_t windows = s.material("station windows");
     s.mat(windows).textured = 1;
-    setText(s.mat(windows).texturename, "tower.dds");
+    setText(s.mat(windows).texturename, "grid.ddz");
     s.mat(windows).ambient = {0.3f, 0.3f, 0.35f};
     const int32_t rock = s.material("debris");
     s.mat(rock).textured = 1;
@@ -585,7 +611,8 @@ bool writeSpace(const std::string& dir, std::string* why) {
     hub.pivot = {0, 0, 0};
     for (int i = 0; i < 4; ++i) {
         float a = static_cast<float>(i) * kPi / 2;
-        Mesh spoke = box(v3(130 * std::cos(a), 130 * std::sin(a), 0), v3(i % 2 ? 14 : 190, i % 2 ? 190 : 14, 14), 3);
+        Mesh spoke =
+            box(v3(130 * std::cos(a), 130 * std::sin(a), 0), v3(i % 2 ? 14 : 190, i % 2 ? 190 : 14, 14), 3);
         _SCX_OBJECT& o = s.place(4 + i, "spoke", spoke, windows);
         o.pivot = {0, 0, 0};
         o.receiveshadow = 1;
@@ -593,7 +620,8 @@ bool writeSpace(const std::string& dir, std::string* why) {
     Scatter rng(3);
     for (int i = 8; i < 32; ++i) {
         float a = rng.range(0, 2 * kPi), r = rng.range(330, 900), z = rng.range(-250, 250);
-        _SCX_OBJECT& o = s.place(i, "debris", shard(v3(r * std::cos(a), r * std::sin(a), z), rng.range(8, 26), rng), rock);
+        _SCX_OBJECT& o =
+            s.place(i, "debris", shard(v3(r * std::cos(a), r * std::sin(a), z), rng.range(8, 26), rng), rock);
         o.cullmode = 1;
         o.castshadow = i % 4 == 0;
         float d = rng.range(40, 120);
@@ -604,17 +632,20 @@ bool writeSpace(const std::string& dir, std::string* why) {
         float a = static_cast<float>(i) * kPi / 2 + kPi / 4;
         _SCX_VECTOR at = v3(262 * std::cos(a), 262 * std::sin(a), -18);
         _SCX_OBJECT& o = s.place(32 + i, "engine", sphere(at, 6.0f, 4, 6), lamp);
-        emitter(o, "flare.dds", v3(0, 0, -1.4f), v3(0.5f, 0.5f, 0.4f), {0.5f, 0.6f, 1.0f}, 8 | 1, 40, 1, 2, 9.0f, true);
+        emitter(o, "ring.tga", v3(0, 0, -1.4f), v3(0.5f, 0.5f, 0.4f), {0.5f, 0.6f, 1.0f}, 8 | 1, 40, 1, 2,
+                9.0f, true);
     }
     _SCX_OBJECT& b = s.place(36, "hub beacon", sphere(v3(0, 0, 52), 5.0f, 4, 6), lamp);
-    emitter(b, "spark.dds", v3(0, 0, 0.8f), v3(1.2f, 1.2f, 0.6f), {1.0f, 0.5f, 0.3f}, 2 | 4, 50, 1, 3, 5.0f, true);
+    emitter(b, "star.dds", v3(0, 0, 0.8f), v3(1.2f, 1.2f, 0.6f), {1.0f, 0.5f, 0.3f}, 2 | 4, 50, 1, 3, 7.0f,
+            true);
     for (int i = 0; i < 3; ++i) {
         float a = static_cast<float>(i) * 2.1f;
         s.place(37 + i, "lamp", sphere(v3(200 * std::cos(a), 200 * std::sin(a), 12), 3.0f, 3, 5), lamp);
     }
 
     s.light(0, "sun", v3(-900, -700, 500), {0.05f, 0.05f, 0.07f}, {1.0f, 0.95f, 0.85f}, {1, 1, 1});
-    s.lightTrack(0, {key(0, v3(-900, -700, 500)), key(500, v3(-300, -1000, 700)), key(1000, v3(700, -800, 400))});
+    s.lightTrack(
+        0, {key(0, v3(-900, -700, 500)), key(500, v3(-300, -1000, 700)), key(1000, v3(700, -800, 400))});
     s.light(1, "planet shine", v3(300, 1500, -900), {0, 0, 0}, {0.2f, 0.3f, 0.5f}, {0, 0, 0});
 
     // The approach from deep space in the intro; round the station in the finale; away at the end.
