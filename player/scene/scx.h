@@ -31,8 +31,9 @@ void vecNormalize(const _SCX_VECTOR& v, _SCX_VECTOR& out);
 void scxLoadScene(_SCX_SCENE* scene, const char* filename);
 // Everything of scxLoadScene that needs no GL context: parse and check `size` bytes of a scene
 // file into a zeroed `scene` (arrays through Base's tracked allocator), then the preprocessing.
-// Returns 0, or SCX_IO_READ_PAST_END when the data ends inside a chunk. Chunks it skips and
-// objects the check rejects are logged, one line each, naming `filename`.
+// Returns 0, or SCX_IO_READ_PAST_END when the data ends inside a chunk (1: see below; the reason
+// is logged). Chunks it skips and objects the check rejects are logged, one line each, naming
+// `filename`. Rejected objects get no working arrays and take no room in the shadow volume.
 int scxParseScene(_SCX_SCENE* scene, const uint8_t* data, size_t size, const char* filename);
 // The same with the reason of a failure in *why: SCX_IO_READ_PAST_END for data that ends inside a
 // chunk or a 4-byte group, 1 when Base's tracked allocator has no memory for the derived arrays or

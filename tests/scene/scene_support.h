@@ -1,8 +1,9 @@
 // Scene test support: hooks that record what the reader allocates and logs, scenes built from
-// vectors on the C heap (released with ScxFree and ScxDefaultHooks), the quadratic neighbour search
-// the fast one must match, and Base started for the tests of the player's tracked memory.
+// vectors on the C heap (released with ScxFree and ScxDefaultHooks), and Base started for the
+// tests of the player's tracked memory.
 #pragma once
 
+#include "scene_meshes.h"
 #include "scx/scx_format.h"
 
 #include <cstdint>
@@ -39,23 +40,8 @@ _SCX_SCENE fullScene();
 // A scene of one object holding `faces` over `vertices` (material 0 of one material).
 _SCX_SCENE meshScene(const std::vector<_SCX_VECTOR>& vertices, const std::vector<_SCX_FACE>& faces);
 
-// The search over every later face in face order, as the neighbours are defined.
-void referenceNeighbours(const _SCX_FACE* welded, int32_t facecount, _SCX_FACE* out);
-std::vector<_SCX_FACE> referenceNeighbours(const std::vector<_SCX_FACE>& welded);
-std::vector<_SCX_FACE> fastNeighbours(const std::vector<_SCX_FACE>& welded);
-
-// A grid mesh of w x h quads (2 triangles each) whose vertices are split along every column
-// `seamEvery` (the faces corners differ there; the welded corners agree).
-struct SeamMesh {
-    std::vector<_SCX_VECTOR> vertices;
-    std::vector<_SCX_FACE> faces, welded;
-};
-SeamMesh seamGrid(int w, int h, int seamEvery);
-
 // Starts Base once (log to debug.log in a private folder) and binds the player's Base variables.
 // False with the reason when the module cannot be loaded.
 bool sceneBaseStart(std::string* why);
 // What Base's log holds so far.
 std::string sceneLog();
-
-bool operator==(const _SCX_FACE& x, const _SCX_FACE& y);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -592,6 +594,57 @@ TEST(SceneCheck, ARepeatedArrayReplacesTheFirst) {
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(r.scene.objects[0].faces[0].a, 2);
     EXPECT_EQ(r.rejected, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenePrint, HeaderMaterialsObjectsAndLights) {
+    _SCX_SCENE s = fullScene();
+    s.objects[1].rejected = 1;
+    std::string text = ScxPrint(s);
+    for (const char* line : {
+             "scene \"full scene\", version 1.2\n",
+             "camera: fov 0.75 rad, near 0.5, far 900, 3 position keys, 2 target keys\n",
+             "culldistance 123.5, shadowfactor 0.4\n",
+             "materials: 2\n",
+             "  [1] \"material 1\"\n      texture \"$framebuffer$.jpg\" (textured, magtype 2, 32 bits, wrap "
+             "clamp",
+             "objects: 3\n  [0] \"quad\"\n      4 vertices, 2 faces, material 0, pass 2, 0 position keys, "
+             "cullmode 1\n",
+             "      flags: visible normals texcoords backfacecull receiveshadow fog\n",
+             "      bounds (0, 0, 0) - (1, 1, 0), pivot (1, 2, 3)\n",
+             "  [1] \"tetra\"  REJECTED (not drawn)\n",
+             "      emitter on: 3 per update, power 10, deltapower 1, size 0.75, colorattrib 5",
+             "  [7] \"light 7\" off, pos (7, -7, 14), 0 position keys",
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+    ScxFree(&s, ScxDefaultHooks());
+}
+
+TEST(ScenePrint, FileWithNotesAndDamagedFile) {
+    _SCX_SCENE s = fullScene();
+    s.objects[0].material = 5;
+    std::vector<uint8_t> bytes = ScxWrite(s);
+    ScxFree(&s, ScxDefaultHooks());
+    std::string path = testing::TempDir() + "/print.scx";
+    ASSERT_TRUE(ScxLooksLikeScene(bytes.data(), bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::string out;
+    EXPECT_TRUE(ScxPrintFile(path, &out));
+    EXPECT_NE(
+        out.find("notes:\n  [scx] load: " + path + ": object 0 (quad) is not drawn: material 5 outside"),
+        std::string::npos)
+        << out;
+    bytes.resize(bytes.size() - 5);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_FALSE(ScxPrintFile(path, &out));
+    EXPECT_NE(out.find("ends inside the chunk"), std::string::npos) << out;
+    EXPECT_FALSE(ScxPrintFile(path + ".missing", &out));
+    std::remove(path.c_str());
 }
 
 } // namespace

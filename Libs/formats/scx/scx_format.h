@@ -169,8 +169,15 @@ const ScxHooks& ScxDefaultHooks();
 // above 13, an index outside the material, object or light lists, a payload of the wrong size for
 // its field and a chunk that needs a count that has not come yet are skipped with one log line
 // each; a size that disagrees with count x element size logs "Chunk size corruption !" and goes
-// on with the size. Returns 0, or SCX_IO_READ_PAST_END (with the reason in *why) when the data
-// ends inside a chunk or inside a 4-byte group.
+// on with the size. A second count chunk (kinds 5, 6), a count above the model's lists (5001
+// materials, 8001 objects) and an array payload that is not a whole number of elements are
+// skipped too; a second chunk for the same array replaces the first. After the chunks, every
+// array is matched against its record's count: camera and light key counts are cut to their
+// arrays, an object whose mesh, colour, normal, texture-coordinate or key array falls short of its
+// count is rejected (one log line), and neighbours or welded faces shorter than facecount are
+// dropped (one log line) so that they are computed. Returns 0, or SCX_IO_READ_PAST_END (with the
+// reason in *why) when the data ends inside a chunk or inside a 4-byte group, or a chunk's size
+// is negative.
 int ScxRead(const uint8_t* data, size_t size, _SCX_SCENE* scene, const ScxHooks& hooks,
             std::string_view fileName, std::string* why);
 // Checks every object against what the renderer, the shadow volumes and the particles walk:
@@ -215,3 +222,16 @@ bool ScxWriteFile(const _SCX_SCENE& scene, const std::string& osPath,
 // unusual files by hand.
 void ScxAppendChunk(std::vector<uint8_t>* out, uint8_t type, uint8_t kind, int32_t count,
                     int32_t index, const void* payload, size_t size, int32_t packed = 0);
+
+// ---- Printing ----------------------------------------------------------------------------
+// The scene as readable text: header fields, camera, materials, per object its counts, flags,
+// pass, bounds and emitter, and the lights.
+std::string ScxPrint(const _SCX_SCENE& scene);
+// Reads, checks and prints the scene file `osPath`, with what the reader skipped and the check
+// rejected as notes. False (with the reason in *out) when the file cannot be read or ends inside a
+// chunk.
+bool ScxPrintFile(const std::string& osPath, std::string* out);
+// True when `bytes` start like a scene file (the chunk marker "Z!").
+inline bool ScxLooksLikeScene(const uint8_t* bytes, size_t size) {
+    return size >= 2 && bytes[0] == 'Z' && bytes[1] == '!';
+}

@@ -10,10 +10,11 @@
 // f(j+1)'s edges on the pair, so f(j+1) links nothing itself and the faces pair off in order: the
 // first with the second, the third with the fourth, an odd one out keeping -1.
 //
-// Sorting the 3F edges by corner pair makes this O(F log F).
+// Sorting the 3F edges by corner pair (a radix sort: linear in F) makes the whole search linear.
 #include "scx/scx_format.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,26 @@ struct Edge {
     uint64_t key;  // the corner pair, smaller index first, as one number
     uint64_t slot; // 3 x face + edge: sorting by it keeps face order, then edge order
 };
+
+// Sorts the edges by corner pair, keeping face and edge order within a pair: a stable radix sort
+// over the bytes in which the keys differ (two to four passes for meshes of up to 65 536 corners).
+void sortByKey(std::vector<Edge>* edges) {
+    uint64_t differing = 0;
+    for (const Edge& e : *edges)
+        differing |= e.key ^ (*edges)[0].key;
+    std::vector<Edge> spare(edges->size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xFF) == 0) continue;
+        size_t start[257] = {};
+        for (const Edge& e : *edges)
+            ++start[((e.key >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b)
+            start[b + 1] += start[b];
+        for (const Edge& e : *edges)
+            spare[start[(e.key >> shift) & 0xFF]++] = e;
+        edges->swap(spare);
+    }
+}
 
 } // namespace
 
@@ -49,8 +70,7 @@ void ScxFindNeighbours(const _SCX_FACE* welded, int32_t facecount, _SCX_FACE* ou
             edges[f * 3 + static_cast<size_t>(e)] = {key, f * 3 + static_cast<size_t>(e)};
         }
     }
-    std::sort(edges.begin(), edges.end(),
-              [](const Edge& x, const Edge& y) { return x.key != y.key ? x.key < y.key : x.slot < y.slot; });
+    sortByKey(&edges);
 
     // One group per corner pair; inside it, runs of the same face.
     size_t n = edges.size();

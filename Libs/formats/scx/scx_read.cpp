@@ -514,6 +514,7 @@ struct Reader {
     }
 
     void apply(const Chunk& c);
+    void applyField(const Chunk& c, const FieldRef& f);
     void applyCount(const Chunk& c, const KindInfo& info);
     void applyArray(const Chunk& c, const KindInfo& info, const ArrayRef& a, const std::string& desc);
 };
@@ -549,6 +550,7 @@ void Reader::applyCount(const Chunk& c, const KindInfo& info) {
 }
 
 void Reader::applyArray(const Chunk& c, const KindInfo& info, const ArrayRef& a, const std::string& desc) {
+    if (!a.slot) return log(c, "the kind has no array here");
     size_t esize = static_cast<size_t>(elementsize[info.type]);
     size_t size = static_cast<size_t>(c.size);
     if (size % esize != 0)
@@ -570,20 +572,22 @@ void Reader::applyArray(const Chunk& c, const KindInfo& info, const ArrayRef& a,
     *a.length = count;
 }
 
+void Reader::applyField(const Chunk& c, const FieldRef& f) {
+    size_t size = static_cast<size_t>(c.size);
+    if (!f.p) return log(c, "the kind has no field here");
+    if (const char* fault = fieldSizeFault(f.shape, c.payload, size)) return log(c, fault);
+    storeField(f, c.payload, size);
+}
+
 void Reader::apply(const Chunk& c) {
     const KindInfo& info = kKinds[c.kind];
     if (info.role == Role::Ignored) return;
     if (info.role == Role::Count) return applyCount(c, info);
 
-    size_t size = static_cast<size_t>(c.size);
     std::string sceneName = scene->name;
     switch (info.place) {
     case Place::Scene: {
-        if (info.role == Role::Field) {
-            FieldRef f = sceneField(*scene, c.kind);
-            if (const char* fault = fieldSizeFault(f.shape, c.payload, size)) return log(c, fault);
-            return storeField(f, c.payload, size);
-        }
+        if (info.role == Role::Field) return applyField(c, sceneField(*scene, c.kind));
         bool pos = c.kind == SCX_KIND_CAMPOSKEYS;
         ArrayRef a = pos ? arrayOf(&scene->camposkeys, &lengths.camposkeys)
                          : arrayOf(&scene->camtargetkeys, &lengths.camtargetkeys);
@@ -593,31 +597,21 @@ void Reader::apply(const Chunk& c) {
         if (!materialCountSeen) return log(c, "the material count has not come yet");
         if (c.index < 0 || c.index >= scene->materialcount)
             return log(c, "material index outside 0.." + std::to_string(scene->materialcount - 1));
-        FieldRef f = materialField(scene->materials[c.index], c.kind);
-        if (const char* fault = fieldSizeFault(f.shape, c.payload, size)) return log(c, fault);
-        return storeField(f, c.payload, size);
+        return applyField(c, materialField(scene->materials[c.index], c.kind));
     }
     case Place::Object: {
         if (!objectCountSeen) return log(c, "the object count has not come yet");
         if (c.index < 0 || c.index >= scene->objectcount)
             return log(c, "object index outside 0.." + std::to_string(scene->objectcount - 1));
         _SCX_OBJECT& o = scene->objects[c.index];
-        if (info.role == Role::Field) {
-            FieldRef f = objectField(o, c.kind);
-            if (const char* fault = fieldSizeFault(f.shape, c.payload, size)) return log(c, fault);
-            return storeField(f, c.payload, size);
-        }
+        if (info.role == Role::Field) return applyField(c, objectField(o, c.kind));
         ArrayRef a = objectArray(o, lengths.objects[static_cast<size_t>(c.index)], c.kind);
         return applyArray(c, info, a, sceneName + " " + o.name + info.what);
     }
     case Place::Light: {
         if (c.index < 0 || c.index >= SCX_LIGHTS) return log(c, "light index outside 0..7");
         _SCX_LIGHT& l = scene->lights[c.index];
-        if (info.role == Role::Field) {
-            FieldRef f = lightField(l, c.kind);
-            if (const char* fault = fieldSizeFault(f.shape, c.payload, size)) return log(c, fault);
-            return storeField(f, c.payload, size);
-        }
+        if (info.role == Role::Field) return applyField(c, lightField(l, c.kind));
         ArrayRef a = arrayOf(&l.poskeys, &lengths.lightposkeys[c.index]);
         return applyArray(c, info, a, sceneName + " " + l.name + info.what);
     }
