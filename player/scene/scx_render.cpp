@@ -252,7 +252,8 @@ Streams enableStreams(const _SCX_OBJECT& o, bool texcoords) {
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, static_cast<GLuint>(o.vertexbuffer));
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(_SCX_VECTOR), nullptr);
-    Streams s{o.hasnormals != 0, texcoords};
+    // A stream whose array is absent has an empty buffer object: it is left off, never read.
+    Streams s{o.hasnormals && o.normals, texcoords && o.texcoords};
     if (s.normals) {
         glBindBufferARB(GL_ARRAY_BUFFER_ARB, static_cast<GLuint>(o.normalbuffer));
         glEnableClientState(GL_NORMAL_ARRAY);

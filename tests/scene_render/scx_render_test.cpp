@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -179,6 +180,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, FaceFraction,
                          ::testing::Values(FractionCase{0.5f, 3}, FractionCase{-1.0f, 7},
                                            FractionCase{0.0f, 0}, FractionCase{1.0f, 7},
                                            FractionCase{2.5f, 7}));
+
+// A texture, red on its left half and green on its right, across a quad: the texture matrix scrolls it by t times
+// texturescroll, and the wrap mode decides what lies past the edge.
+struct ScrollCase {
+    float t;
+    uint8_t wrap;
+    bool leftRed, rightRed;
+};
+
+class TextureScroll : public SceneRender, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(TextureScroll, ScrollsAndWraps) {
+    // Two red texels, then two green ones: the sample points fall between texels of one colour, so
+    // any filtering (the renderer sets the largest anisotropy) keeps the colours pure.
+    const uint8_t texels[] = {255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0};
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+
+    TestScene ts;
+    lookFromFront(ts);
+    const int32_t m = flatMaterial(ts, {1, 1, 1}, 0);
+    ts.material(m).textured = 1;
+    ts.material(m).texturehandle = static_cast<int32_t>(texture);
+    ts.material(m).texturewrap = GetParam().wrap;
+    TestMesh quad = quadFacingMinusY(-2, -1, 2, 1);
+    quad.texcoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int32_t o = ts.addObject(quad, m);
+    ts.object(o).texturescroll = {0.5f, 0, 0};
+    scxRender(ts.finish(true), GetParam().t);
+    const auto colour = [](bool red) {
+        return red ? std::array<int, 3>{255, 0, 0} : std::array<int, 3>{0, 255, 0};
+    };
+    const auto left = colour(GetParam().leftRed), right = colour(GetParam().rightRed);
+    EXPECT_TRUE(glTestNear(at(-1, 0), left[0], left[1], left[2])) << at(-1, 0);
+    EXPECT_TRUE(glTestNear(at(1, 0), right[0], right[1], right[2])) << at(1, 0);
+    EXPECT_EQ(glTestErrors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextureScroll,
+                         ::testing::Values(ScrollCase{0, 0, true, false}, ScrollCase{1, 0, false, true},
+                                           ScrollCase{1, 1, false, false}));
 
 // Distance culling from the camera (10 units from the pivot).
 struct CullCase {

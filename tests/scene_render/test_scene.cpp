@@ -201,6 +201,7 @@ int32_t TestScene::addObject(const TestMesh& mesh, int32_t material) {
     o.facecount = static_cast<int32_t>(mesh.faces.size());
     o.hasnormals = !mesh.normals.empty();
     o.hascolors = !mesh.colors.empty();
+    o.hastexcoords = !mesh.texcoords.empty();
     objects_.push_back(o);
     return static_cast<int32_t>(objects_.size() - 1);
 }
@@ -239,6 +240,7 @@ _SCX_SCENE* TestScene::finish(bool buffers, int32_t particles) {
         o.weldedfaces = o.faces;
         o.normals = ptr(a.mesh.normals);
         o.colors = ptr(a.mesh.colors);
+        o.texcoords = ptr(a.mesh.texcoords);
         o.facenormals = ptr(a.facenormals);
         o.facecenters = ptr(a.facecenters);
         o.neighbours = ptr(a.neighbours);

@@ -9,12 +9,13 @@
 #include <deque>
 #include <vector>
 
-// An indexed triangle mesh; empty normals or colours mean the object has none.
+// An indexed triangle mesh; empty normals, colours or texture coordinates mean the object has none.
 struct TestMesh {
     std::vector<_SCX_VECTOR> vertices;
     std::vector<_SCX_FACE> faces;
     std::vector<_SCX_VECTOR> normals;
     std::vector<_SCX_RGB> colors;
+    std::vector<_SCX_TEXTCOORD> texcoords;
 };
 
 // A square in the plane y = `y` spanning x0..x1 and z0..z1, its front (counter-clockwise) side
