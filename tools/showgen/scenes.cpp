@@ -145,7 +145,7 @@ bool writeStorm(const std::string& dir, std::string* why) {
     const int32_t auroraB = s.material("aurora glow");
     s.mat(auroraB) = s.mat(auroraA);
     setText(s.mat(auroraB).name, "aurora glow");
-    setText(s.mat(auroraB).texturename, "band.tga");
+    s.mat(auroraB).textured = 0;
     s.mat(auroraB).ambient = {0.25f, 0.15f, 0.4f};
     s.mat(auroraB).blend = 1;
     s.mat(auroraB).depthtest = 3;
@@ -214,7 +214,7 @@ bool writeStorm(const std::string& dir, std::string* why) {
 
     // 0: the centrepiece the lightning strikes; its faces run along the knot, so the strikes and
     // the build-up travel along it.
-    Mesh knot = translated(torusKnot(2, 3, 18.0f, 6.5f, 160, 8), v3(0, 0, knotZ));
+    Mesh knot = translated(torusKnot(2, 3, 18.0f, 6.5f, 128, 6), v3(0, 0, knotZ));
     _SCX_OBJECT& k = s.place(storm::kStruck, "knot", knot, chrome);
     k.castshadow = 1;
     // 1-4: the bolt sources, orbiting inside the wire tunnel, each trailing sparks.
@@ -268,8 +268,8 @@ bool writeStorm(const std::string& dir, std::string* why) {
         float x = r * std::cos(a), y = r * std::sin(a), w = rng.range(34, 60), h = rng.range(70, 240);
         float base = stormGround(x, y) - 10.0f;
         _SCX_OBJECT& o = s.place(14 + i, "tower", box(v3(x, y, base + h / 2), v3(w, w, h), h / 60.0f),
-                                 i % 2 ? farTower : tower);
-        o.castshadow = r < 540;
+                                 i % 4 ? farTower : tower);
+        o.castshadow = i % 5 == 0; // eight casters: their volumes fill much of the picture
         o.receiveshadow = 1;
         o.cullmode = r > 540 ? 1 : 0;
         o.fogenabled = 1;
@@ -312,7 +312,7 @@ bool writeStorm(const std::string& dir, std::string* why) {
         _SCX_OBJECT& o = s.place(
             index, "shard", shard(v3(r * std::cos(a), r * std::sin(a), z), rng.range(5, 13), rng), material);
         o.passno = 1;
-        o.castshadow = index % 3 == 0;
+        o.castshadow = index % 6 == 0;
         o.cullmode = r > 330 ? 1 : 0;
         if (index % 2) {
             float d = rng.range(10, 30);
