@@ -1,7 +1,7 @@
 // libFuzzer entry for interface files: any bytes through the parser the loader uses. Checks that
 // a successful parse holds no more layers or keys than the text has lines, and that a failed one
 // names a line inside the file (or the one after its end).
-#include "interface/ife_format.h"
+#include "ife/ife_format.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ife::Document doc;
     ife::Error err;
     if (ife::parse(text, &doc, &err)) {
-        size_t used = 2;
+        size_t used = ife::kHeaderLines;
         for (const ife::Layer& layer : doc.layers) {
-            used += 5 + layer.keys.size();
+            used += ife::kLayerHeaderLines + layer.keys.size();
             if (layer.texture.size() > ife::kMaxLine) std::abort();
         }
         if (used > lines) std::abort();

@@ -1,6 +1,6 @@
 // libFuzzer entry for the project file reader: any bytes are either a checked project or a clear
 // error, never a read past the end or an allocation beyond what the file holds.
-#include "timeline/kap.h"
+#include "kap/kap_format.h"
 
 #include <cstddef>
 #include <cstdint>

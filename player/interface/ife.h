@@ -4,40 +4,13 @@
 // Single-threaded: every call comes from the thread that owns the GL context.
 #pragma once
 
+#include "ife/ife_format.h"
+
 #include <cstdint>
-
-// One key of a layer (44 bytes in memory).
-struct ife_keys {
-    int32_t time;   // in the unit of the time handed to ifeDraw
-    float x, y;     // centre of the quad, interface units (origin bottom left, y up)
-    uint8_t interp; // to the next key: 0 linear, 1 ease-out, 2 ease-in; above 2 draws as 0
-    float angle;    // degrees, counter-clockwise about the quad's centre
-    float width, height;
-    float r, g, b, a; // 0..255
-};
-static_assert(sizeof(ife_keys) == 44, "ife_keys keeps its 44-byte layout");
-
-// One layer: a quad with its texture and keys. Names are zero-terminated, at most 255 characters.
-struct ife_layer {
-    char texture[256]; // file name, or "BUF0.JPG".."BUF7.JPG", "RT", "GLOW"; "white.tga" = untextured
-    char info1[256];   // stored, no effect
-    char info2[256];   // stored, no effect
-    int32_t handle;    // GL texture name drawn with (0 = none)
-    int32_t keycount;
-    uint8_t blend;  // 0 off, 1 add, 2 alpha, 3 inverse alpha, 4 colour; other values: unchanged
-    ife_keys* keys; // keycount keys in file order (tracked memory)
-};
-
-// One interface file.
-struct ife_interface {
-    int32_t layercount;
-    int32_t headernumber; // stored, no effect
-    ife_layer* layers;    // layercount layers, drawn in order (tracked memory)
-};
 
 // The eight buffer texture names of the timeline (slots 0-3 window size, 4-7 256 x 256), copied
 // here by the player before any interface loads; layers named BUF0.JPG ... BUF7.JPG take them.
-extern int32_t ifeBuffers[8];
+extern int32_t ifeBuffers[ife::kBuffers];
 
 // Loading progress: the counter that ifeLoadingTick advances (the player sets it to 0 after the
 // blur interfaces are loaded).

@@ -1,12 +1,13 @@
 // Drawing of interface layers: per layer the keys around t, their interpolation, and one quad in
 // the 1024 x 768 interface space. Also the loading step drawn while files load.
 #include "interface/ife.h"
+#include "interface/blend.h"
+#include "ife/ife_format.h"
 
 #include "core/gl.h"
 #include "core/window.h"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 int32_t ifeLoadingCounter = 0;
@@ -42,32 +43,6 @@ KeySpan findKeys(const ife_layer& layer, float t) {
     return span;
 }
 
-void setBlend(uint8_t blend) {
-    switch (blend) {
-    case 0:
-        glDisable(GL_BLEND);
-        break;
-    case 1:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        break;
-    case 2:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-    case 3:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
-        break;
-    case 4:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
-        break;
-    default:
-        break; // other values leave blending as it was
-    }
-}
-
 void drawLayer(const ife_layer& layer, float t) {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -77,7 +52,7 @@ void drawLayer(const ife_layer& layer, float t) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, 1024, 0, 768, -1, 1);
-    setBlend(layer.blend);
+    ApplyBlendMode(IfeBlendMode(layer.blend));
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(layer.handle));
 
@@ -91,11 +66,12 @@ void drawLayer(const ife_layer& layer, float t) {
     glColor4f(mix(a.r, b.r) / 255, mix(a.g, b.g) / 255, mix(a.b, b.b) / 255, mix(a.a, b.a) / 255);
     glTranslatef(x, y, 0);
     glRotatef(angle, 0, 0, 1);
-    if (std::strcmp(layer.texture, "white.tga") == 0) glDisable(GL_TEXTURE_2D);
+    const ife::TextureKind kind = ife::textureKind(layer.texture);
+    if (kind == ife::TextureKind::White) glDisable(GL_TEXTURE_2D);
 
     // RT and GLOW hold frame-buffer pictures (bottom row at t = 0); every other layer, the
     // BUF0.JPG ... BUF7.JPG copies included, puts texture row 0 at the top edge of the quad.
-    bool framebuffer = std::strcmp(layer.texture, "RT") == 0 || std::strcmp(layer.texture, "GLOW") == 0;
+    bool framebuffer = kind == ife::TextureKind::Framebuffer || kind == ife::TextureKind::Glow;
     float top = framebuffer ? 1.0f : 0.0f, bottom = 1.0f - top;
     glBegin(GL_QUADS);
     glTexCoord2f(1, top);
@@ -115,12 +91,12 @@ float ifeInterpolate(int mode, float a, float b, float f) {
     constexpr float halfPi = std::numbers::pi_v<float> / 2;
     float d = b - a;
     switch (mode) {
-    case 1:
+    case IFE_INTERP_EASE_OUT:
         return a + d * std::sin(f * halfPi);
-    case 2:
+    case IFE_INTERP_EASE_IN:
         return a + d * (1 - std::sin(halfPi + f * halfPi));
     default:
-        return a + d * f; // 0, and the undefined modes above 2
+        return a + d * f; // IFE_INTERP_LINEAR, and the undefined modes
     }
 }
 

@@ -3,7 +3,7 @@
 // buffer table, RT and GLOW from the scene engine's slots). Damaged files end the process with a
 // message that names the file and line.
 #include "interface/ife.h"
-#include "interface/ife_format.h"
+#include "ife/ife_format.h"
 
 #include "core/base.h"
 #include "core/gl.h"
@@ -21,11 +21,11 @@
 #include <sstream>
 #include <string>
 
-int32_t ifeBuffers[8] = {};
+int32_t ifeBuffers[ife::kBuffers] = {};
 
 namespace {
 
-void copyName(char (&dst)[256], const std::string& src) {
+void copyName(char (&dst)[IFE_NAME_SIZE], const std::string& src) {
     size_t n = std::min(src.size(), sizeof dst - 1);
     std::memcpy(dst, src.data(), n);
     dst[n] = '\0';
@@ -48,14 +48,19 @@ bool readWhole(const char* filename, std::string* out) {
 // The GL texture a layer named `name` draws with.
 int32_t resolveTexture(const std::string& name, const char* texturedir, bool* fromFile) {
     *fromFile = false;
-    if (name == "RT") return texFramebuffer;
-    if (name == "GLOW") return texGlow;
-    if (name.compare(0, 3, "BUF") == 0) {
-        // Only the exact names BUF0.JPG ... BUF7.JPG are buffer textures; BUF8.JPG, BUF.JPG and
-        // the like have none.
-        if (name.size() == 8 && name[3] >= '0' && name[3] <= '7' && name.compare(4, 4, ".JPG") == 0)
-            return ifeBuffers[name[3] - '0'];
+    int buffer = 0;
+    switch (ife::textureKind(name, &buffer)) {
+    case ife::TextureKind::Framebuffer:
+        return texFramebuffer;
+    case ife::TextureKind::Glow:
+        return texGlow;
+    case ife::TextureKind::Buffer:
+        return ifeBuffers[buffer];
+    case ife::TextureKind::NoBuffer:
         return 0;
+    case ife::TextureKind::File:
+    case ife::TextureKind::White:
+        break;
     }
     *fromFile = true;
     return texRequest((std::string(texturedir ? texturedir : "") + "/" + name).c_str(), 1);

@@ -11,12 +11,15 @@ namespace {
 
 constexpr long double kHalfPi = 1.570796326794896619231321691639751442L;
 
-// The rising shape for curve 0 (linear), 1 (fast start) and 2 (slow start) at f in 0..1.
+// The rising shape at f in 0..1: linear, fast start (rounded peak) or slow start (sharp peak).
 long double shape(int curve, long double f) {
     switch (curve) {
-    case 1: return std::sin(f * kHalfPi);
-    case 2: return 1.0L - std::sin(kHalfPi + f * kHalfPi);
-    default: return f; // curve 0, and curves that have no shape of their own
+    case KAP_CURVE_ROUNDED_PEAK:
+        return std::sin(f * kHalfPi);
+    case KAP_CURVE_SHARP_PEAK:
+        return 1.0L - std::sin(kHalfPi + f * kHalfPi);
+    default:
+        return f; // KAP_CURVE_LINEAR, and curves that have no shape of their own
     }
 }
 
@@ -24,10 +27,12 @@ long double curveIn(int curve, long double a, long double b, long double f) {
     return a + (b - a) * shape(curve, f);
 }
 
-// The falling half: curves 1 and 2 exchange their shapes, so that curve 1 gives a rounded peak and
-// curve 2 a sharp one.
+// The falling half: the two peaked curves exchange their shapes, so that the rising and falling
+// halves meet in a rounded or a sharp peak.
 long double curveOut(int curve, long double a, long double b, long double f) {
-    int swapped = curve == 1 ? 2 : curve == 2 ? 1 : curve;
+    int swapped = curve == KAP_CURVE_ROUNDED_PEAK ? KAP_CURVE_SHARP_PEAK
+                  : curve == KAP_CURVE_SHARP_PEAK ? KAP_CURVE_ROUNDED_PEAK
+                                                  : curve;
     return a + (b - a) * shape(swapped, f);
 }
 
@@ -54,6 +59,6 @@ float Envelope(uint8_t curve, float keystart, float keyend, float value1, float 
                     : curveOut(curve, value2, value3, (tt - mid) / (ke - mid));
     }
     // A flicker key: a fresh random value on every evaluation, whatever the curve said.
-    if (value1 == -303.0f) v = RandomInt(1000);
+    if (value1 == static_cast<float>(KAP_FLICKER_VALUE)) v = RandomInt(1000);
     return static_cast<float>(v);
 }

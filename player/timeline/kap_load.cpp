@@ -1,12 +1,13 @@
-// The project loader: reads and checks a whole project file, loads the interfaces it lists (below
-// data\, textures from "textures", a loading tick before each) and copies its operators and keys
-// into tracked memory. A file that cannot be read, or whose counts the data cannot hold, ends the
+// The project loader: reads and checks a whole project file, loads the scenes (through the scene
+// cache) and interfaces it lists (below data\, textures from "textures", a loading tick before
+// each) and copies its operators and keys into tracked memory. A file that cannot be read, or whose counts the data cannot hold, ends the
 // process with the I/O error number as the exit code.
 #include "timeline/kap.h"
 
 #include "core/base.h"
 #include "core/log.h"
 #include "interface/ife.h"
+#include "scene/scx.h"
 
 #include <glider/checked.h>
 
@@ -15,6 +16,9 @@
 #include <cstring>
 
 namespace {
+
+// Particle slots of every loaded scene.
+constexpr int32_t kParticlePool = 5000;
 
 // Ends the process the way a run-time I/O error does: the report on the console (and in the log),
 // the error number as the exit code.
@@ -52,7 +56,7 @@ void copyName(char (&dst)[KAP_SHORTSTRING], const std::string& s) {
 
 } // namespace
 
-bool LoadProject(KAP_Project* project, const char* fileName) {
+void LoadProject(KAP_Project* project, const char* fileName) {
     std::memset(project, 0, sizeof *project);
 
     std::vector<uint8_t> bytes;
@@ -61,23 +65,32 @@ bool LoadProject(KAP_Project* project, const char* fileName) {
     KapFile file;
     if (int code = KapParse(bytes.data(), bytes.size(), &file, &why)) ioFailure(fileName, code, why);
 
-    // Scenes come with the scene engine. Until then a project that names any is not loaded at all
-    // (an empty project has an empty window and is never rendered); the rest of the show plays.
-    if (!file.scenePaths.empty()) {
-        std::string text = std::string("project file ") + fileName + " names " +
-                           std::to_string(file.scenePaths.size()) +
-                           " scene file(s) (first: " + file.scenePaths[0] +
-                           "); this player cannot load scenes yet: project not loaded";
-        LogLine("[kap] load: " + text);
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return false;
-    }
-
     copyName(project->name, file.name);
     project->starttime = file.starttime;
     project->endtime = file.endtime;
     project->reserved1 = file.reserved1;
     project->reserved2 = file.reserved2;
+
+    // Scenes: each distinct file name is loaded once, with its textures and a particle pool; a
+    // later slot naming the same file gets a copy of the record that shares every array.
+    project->scenes = static_cast<_SCX_SCENE*>(trackedArray(
+        fileName, file.scenePaths.size(), sizeof(_SCX_SCENE), "kap: _scx_scene_array"));
+    project->scenecount = static_cast<int32_t>(file.scenePaths.size());
+    for (size_t i = 0; i < file.scenePaths.size(); ++i) {
+        ifeLoadingTick();
+        std::string name = FileNamePart(file.scenePaths[i]);
+        _SCX_SCENE* slot = &project->scenes[i];
+        if (const _SCX_SCENE* cached = SceneCacheFind(name)) {
+            *slot = *cached;
+            LogLine("[CACHE] cached load " + name);
+            continue;
+        }
+        std::string path = "data\\" + name;
+        scxLoadScene(slot, path.c_str());
+        scxLoadSceneTextures(slot, "textures");
+        scxInitParticles(slot, kParticlePool);
+        SceneCacheAdd(name, slot);
+    }
 
     project->interfaces = static_cast<ife_interface*>(trackedArray(
         fileName, file.interfacePaths.size(), sizeof(ife_interface), "kap: interfaces"));
@@ -100,5 +113,4 @@ bool LoadProject(KAP_Project* project, const char* fileName) {
         if (!keys.empty()) std::memcpy(op.keys, keys.data(), keys.size() * sizeof(KAP_Key));
         op.keycount = static_cast<int32_t>(keys.size());
     }
-    return true;
 }

@@ -5,14 +5,13 @@
 #include "timeline/timeline.h"
 
 #include "core/gl.h"
+#include "interface/blend.h"
 #include "core/random.h"
 
 #include <climits>
 #include <cmath>
 
 namespace {
-
-int param16(const KAP_Operator& op, int i) { return op.params[i] + 256 * op.params[i + 1]; }
 
 // round(f) to the nearest integer, halves to even, kept inside the int range.
 int roundEven(double f) {
@@ -49,17 +48,20 @@ void loadIdentity(GLenum matrix) {
 } // namespace
 
 void OpViewport(const KAP_Operator& op, float v) {
-    glViewport(param16(op, 0), param16(op, 2), scaledSize(v, param16(op, 4), scaleX),
-               scaledSize(v, param16(op, 6), scaleY));
+    glViewport(KapParam(op, KAP_P_VIEWPORT_X), KapParam(op, KAP_P_VIEWPORT_Y),
+               scaledSize(v, KapParam(op, KAP_P_VIEWPORT_W), scaleX),
+               scaledSize(v, KapParam(op, KAP_P_VIEWPORT_H), scaleY));
 }
 
 void OpClear(const KAP_Operator& op, float v) {
     const float s = v / 1000.0f;
-    glClearColor(op.params[0] / 255.0f * s, op.params[1] / 255.0f * s, op.params[2] / 255.0f * s, s);
-    GLbitfield mask = op.params[3] * GLbitfield{GL_COLOR_BUFFER_BIT} +
-                      op.params[4] * GLbitfield{GL_DEPTH_BUFFER_BIT} +
-                      op.params[5] * GLbitfield{GL_ACCUM_BUFFER_BIT} +
-                      op.params[6] * GLbitfield{GL_STENCIL_BUFFER_BIT};
+    glClearColor(KapParam(op, KAP_P_CLEAR_R) / 255.0f * s, KapParam(op, KAP_P_CLEAR_G) / 255.0f * s,
+                 KapParam(op, KAP_P_CLEAR_B) / 255.0f * s, s);
+    // Each byte multiplies its bit: the sum is the mask as the file states it.
+    GLbitfield mask = KapParam(op, KAP_P_CLEAR_COLOUR) * GLbitfield{GL_COLOR_BUFFER_BIT} +
+                      KapParam(op, KAP_P_CLEAR_DEPTH) * GLbitfield{GL_DEPTH_BUFFER_BIT} +
+                      KapParam(op, KAP_P_CLEAR_ACCUM) * GLbitfield{GL_ACCUM_BUFFER_BIT} +
+                      KapParam(op, KAP_P_CLEAR_STENCIL) * GLbitfield{GL_STENCIL_BUFFER_BIT};
     glClear(mask);
 }
 
@@ -81,8 +83,7 @@ void NoiseOverlay(float v) {
     loadIdentity(GL_PROJECTION);
     loadIdentity(GL_MODELVIEW);
     loadIdentity(GL_TEXTURE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    ApplyBlendMode(BLEND_ADD);
     const float s = v / 1000.0f;
     glColor3f(s, s, s);
     glDisable(GL_CULL_FACE);
@@ -100,23 +101,14 @@ void NoiseOverlay(float v) {
 }
 
 void OpBufferOverlay(const KAP_Operator& op, float v) {
-    if (!TimelineBufferIndexOk(op, op.params[3])) return;
+    const int buffer = KapParam(op, KAP_P_OVERLAY_BUFFER);
+    if (!TimelineBufferIndexOk(op, buffer)) return;
     const float s = v / 1000.0f;
     glEnable(GL_TEXTURE_2D);
-    glColor3f(op.params[0] / 255.0f * s, op.params[1] / 255.0f * s, op.params[2] / 255.0f * s);
-    switch (op.params[4]) {
-    case 0: glDisable(GL_BLEND); break;
-    case 1:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        break;
-    case 2:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
-        break;
-    default: break; // blending stays as it was
-    }
-    glBindTexture(GL_TEXTURE_2D, bufferTextures[op.params[3]]);
+    glColor3f(KapParam(op, KAP_P_OVERLAY_R) / 255.0f * s, KapParam(op, KAP_P_OVERLAY_G) / 255.0f * s,
+              KapParam(op, KAP_P_OVERLAY_B) / 255.0f * s);
+    ApplyBlendMode(OverlayBlendMode(KapParam(op, KAP_P_OVERLAY_BLEND)));
+    glBindTexture(GL_TEXTURE_2D, bufferTextures[buffer]);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     loadIdentity(GL_MODELVIEW);
@@ -127,8 +119,9 @@ void OpBufferOverlay(const KAP_Operator& op, float v) {
 }
 
 void OpShaderPass(const KAP_Operator& op, float v) {
-    if (!TimelineBufferIndexOk(op, op.params[0])) return;
-    const GLhandleARB program = op.optype == OP_SHADER_A ? programA : programB;
+    const int buffer = KapParam(op, KAP_P_SHADER_BUFFER);
+    if (!TimelineBufferIndexOk(op, buffer)) return;
+    const GLhandleARB program = op.optype == KAP_OP_SHADER_A ? programA : programB;
     // With no program (the show fills neither slot) the fixed-function pipeline draws and there
     // are no uniforms to set.
     const bool shaders = program && glUseProgramObjectARB && glGetUniformLocationARB;
@@ -146,7 +139,7 @@ void OpShaderPass(const KAP_Operator& op, float v) {
         activeTexture(GL_TEXTURE0);
     }
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, bufferTextures[op.params[0]]);
+    glBindTexture(GL_TEXTURE_2D, bufferTextures[buffer]);
     if (shaders && glUniform1iARB) glUniform1iARB(glGetUniformLocationARB(program, "texture"), 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     loadIdentity(GL_MODELVIEW);
@@ -160,7 +153,7 @@ void OpShaderPass(const KAP_Operator& op, float v) {
 void OpBlur(const KAP_Operator& op, float v) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ifeDraw(op.params[0] == 0 ? &hBlur : &h1Blur, v);
+    ifeDraw(KapParam(op, KAP_P_BLUR_VARIANT) == 0 ? &hBlur : &h1Blur, v);
     glBindTexture(GL_TEXTURE_2D, bufferTextures[0]);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, roundEven(1024.0 * scaleX),
                      roundEven(768.0 * scaleY), 0);
@@ -169,9 +162,11 @@ void OpBlur(const KAP_Operator& op, float v) {
 }
 
 void OpGrab(const KAP_Operator& op, float v) {
-    if (!TimelineBufferIndexOk(op, op.params[8])) return;
+    const int buffer = KapParam(op, KAP_P_GRAB_BUFFER);
+    if (!TimelineBufferIndexOk(op, buffer)) return;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, bufferTextures[op.params[8]]);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, param16(op, 0), param16(op, 2),
-                     scaledSize(v, param16(op, 4), scaleX), scaledSize(v, param16(op, 6), scaleY), 0);
+    glBindTexture(GL_TEXTURE_2D, bufferTextures[buffer]);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, KapParam(op, KAP_P_GRAB_X), KapParam(op, KAP_P_GRAB_Y),
+                     scaledSize(v, KapParam(op, KAP_P_GRAB_W), scaleX),
+                     scaledSize(v, KapParam(op, KAP_P_GRAB_H), scaleY), 0);
 }

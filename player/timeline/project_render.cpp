@@ -10,29 +10,27 @@
 
 namespace {
 
-// Operator types that act on scenes, which this player cannot load yet.
-bool isSceneType(int32_t type) {
-    return type == OP_OBJECT_ROTATION || type == OP_CAMERA_FOV || type == OP_SCENE ||
-           (type >= OP_EMITTER_FLICKER && type <= OP_EMITTER_SWITCH);
-}
-
 void runOperator(const KAP_Project& project, const KAP_Operator& op, float v) {
     switch (op.optype) {
-    case OP_VIEWPORT: OpViewport(op, v); break;
-    case OP_CLEAR: OpClear(op, v); break;
-    case OP_INTERFACE: OpInterface(project, op, v); break;
-    case OP_NOISE: NoiseOverlay(v); break;
-    case OP_BUFFER_OVERLAY: OpBufferOverlay(op, v); break;
-    case OP_SHADER_A:
-    case OP_SHADER_B: OpShaderPass(op, v); break;
-    case OP_BLUR: OpBlur(op, v); break;
-    case OP_GRAB: OpGrab(op, v); break;
-    default:
-        if (isSceneType(op.optype))
-            TimelineWarnOnce(op.optype * 4, "[kap] operator type " + std::to_string(op.optype) +
-                                                " needs scenes, which this player cannot load "
-                                                "yet: skipped");
-        break; // any other type does nothing
+    case KAP_OP_VIEWPORT: OpViewport(op, v); break;
+    case KAP_OP_CLEAR: OpClear(op, v); break;
+    case KAP_OP_INTERFACE: OpInterface(project, op, v); break;
+    case KAP_OP_NOISE: NoiseOverlay(v); break;
+    case KAP_OP_BUFFER_OVERLAY: OpBufferOverlay(op, v); break;
+    case KAP_OP_SHADER_A:
+    case KAP_OP_SHADER_B: OpShaderPass(op, v); break;
+    case KAP_OP_BLUR: OpBlur(op, v); break;
+    case KAP_OP_GRAB: OpGrab(op, v); break;
+    case KAP_OP_OBJECT_ROTATION: OpObjectRotation(project, op, v); break;
+    case KAP_OP_CAMERA_FOV: OpCameraFov(project, op, v); break;
+    case KAP_OP_SCENE: OpScene(project, op, v); break;
+    case KAP_OP_EMITTER_FLICKER: OpEmitterFlicker(project, op, v); break;
+    case KAP_OP_RING: OpRing(project, op, v); break;
+    case KAP_OP_GRID: OpGrid(v); break;
+    case KAP_OP_LIGHTNING_TUNNEL: OpLightningTunnel(project, op, v); break;
+    case KAP_OP_POINT_CLOUD: OpPointCloud(); break;
+    case KAP_OP_EMITTER_SWITCH: OpEmitterSwitch(project, op, v); break;
+    default: break; // any other type does nothing
     }
 }
 

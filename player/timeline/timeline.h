@@ -8,11 +8,12 @@
 #include <cstdint>
 
 #include "interface/ife.h"
+#include "kap/kap_operators.h"
 #include "timeline/kap.h"
 
 // Frame-buffer copy textures: 0..3 at the render size, 4..7 at 256 x 256. Interfaces know them as
 // BUF0.JPG ... BUF7.JPG.
-constexpr int TIMELINE_BUFFERS = 8;
+constexpr int TIMELINE_BUFFERS = ife::kBuffers;
 extern uint32_t bufferTextures[TIMELINE_BUFFERS];
 // 256 x 256 luminance noise textures for the noise overlay.
 constexpr int TIMELINE_NOISE_TEXTURES = 31;
@@ -31,24 +32,6 @@ extern uint32_t programA, programB;
 // and drawn by the blur operator.
 extern ife_interface hBlur, h1Blur, vBlur;
 
-// Operator types.
-enum {
-    OP_VIEWPORT = 1,
-    OP_OBJECT_ROTATION = 6,
-    OP_CAMERA_FOV = 7,
-    OP_CLEAR = 1000,
-    OP_SCENE = 1001,
-    OP_INTERFACE = 1002,
-    OP_NOISE = 1004,
-    OP_BUFFER_OVERLAY = 1005,
-    OP_SHADER_A = 2001,
-    OP_SHADER_B = 2002,
-    OP_BLUR = 2003,
-    OP_GRAB = 3000,
-    OP_EMITTER_FLICKER = 4001,
-    OP_EMITTER_SWITCH = 4006,
-};
-
 // Creates the timeline's resources for a render size of width x height, in an order that fixes
 // which random numbers go where: empties the scene cache, fills the point tables, sets the scales,
 // makes the 31 noise textures and the 8 buffer textures.
@@ -56,9 +39,8 @@ void TimelineSetup(int width, int height);
 
 // Evaluates and executes every operator of `project` at project time t: operators and their keys
 // in file order, once per active key (keystart <= trunc(t) <= keyend). Operators whose target,
-// object or buffer index lies outside its list do nothing (one log line the first time); scene
-// operators (6, 7, 1001) and the show effects (4001 to 4006) are not supported yet and do nothing
-// (one log line the first time per type); unknown types do nothing.
+// object or buffer index lies outside its list do nothing (one log line the first time); unknown
+// types do nothing.
 void ProjectRender(const KAP_Project* project, float t);
 
 // The value of a key at project time t: value1 before keystart, value3 after keyend, value2 at the

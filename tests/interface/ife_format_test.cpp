@@ -1,7 +1,9 @@
 // The interface text format as the player reads it: comment lines, trimming, key fields, rounding,
 // and damaged files (counts that are not whole numbers, files that end early).
-#include "interface/ife_format.h"
-#include "ife_writer.h"
+#include "blend/blend_modes.h"
+#include "ife/ife_format.h"
+#include "ife/ife_print.h"
+#include "ife/ife_write.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,59 @@ TEST(IfeFormat, PrinterListsLayersAndErrors) {
     desc.layers[0].keycountOverride = 2;
     EXPECT_FALSE(ifePrint(ifeWrite(desc), "bad.ife", &out));
     EXPECT_NE(out.find("error 100 at line 9: file ends where key 2 was expected"), std::string::npos) << out;
+}
+
+} // namespace
+
+namespace {
+
+TEST(IfeFormat, ReservedTextureNames) {
+    const struct {
+        const char* name;
+        ife::TextureKind kind;
+        int buffer;
+    } cases[] = {
+        {"BUF0.JPG", ife::TextureKind::Buffer, 0},
+        {"BUF7.JPG", ife::TextureKind::Buffer, 7},
+        {"BUF8.JPG", ife::TextureKind::NoBuffer, -1},
+        {"BUF.JPG", ife::TextureKind::NoBuffer, -1},
+        {"BUF1.JPGX", ife::TextureKind::NoBuffer, -1},
+        {"buf0.jpg", ife::TextureKind::File, -1},
+        {"RT", ife::TextureKind::Framebuffer, -1},
+        {"GLOW", ife::TextureKind::Glow, -1},
+        {"rt", ife::TextureKind::File, -1},
+        {"white.tga", ife::TextureKind::White, -1},
+        {"WHITE.TGA", ife::TextureKind::File, -1},
+        {"", ife::TextureKind::File, -1},
+    };
+    for (const auto& c : cases) {
+        int buffer = -1;
+        EXPECT_EQ(ife::textureKind(c.name, &buffer), c.kind) << c.name;
+        EXPECT_EQ(buffer, c.buffer) << c.name;
+    }
+}
+
+// The two files number the same blend modes differently; codes outside the table change nothing.
+TEST(BlendModes, InterfaceAndOverlayCodes) {
+    const struct {
+        int code;
+        BlendMode ife, overlay;
+    } cases[] = {
+        {0, BLEND_OFF, BLEND_OFF},
+        {1, BLEND_ADD, BLEND_ADD},
+        {2, BLEND_ALPHA, BLEND_COLOUR},
+        {3, BLEND_INVERSE_ALPHA, BLEND_UNCHANGED},
+        {4, BLEND_COLOUR, BLEND_UNCHANGED},
+        {5, BLEND_UNCHANGED, BLEND_UNCHANGED},
+        {-1, BLEND_UNCHANGED, BLEND_UNCHANGED},
+        {255, BLEND_UNCHANGED, BLEND_UNCHANGED},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IfeBlendMode(c.code), c.ife) << c.code;
+        EXPECT_EQ(OverlayBlendMode(c.code), c.overlay) << c.code;
+    }
+    EXPECT_STREQ(BlendModeName(BLEND_INVERSE_ALPHA), "inverse alpha (ONE_MINUS_SRC_ALPHA, SRC_ALPHA)");
+    EXPECT_STREQ(BlendModeName(BLEND_UNCHANGED), "unchanged");
 }
 
 } // namespace

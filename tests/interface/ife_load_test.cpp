@@ -5,7 +5,7 @@
 #include "core/base.h"
 #include "core/gl.h"
 #include "gl_test.h"
-#include "ife_writer.h"
+#include "ife/ife_write.h"
 #include "texture/texture.h"
 #include "../texture/im_test.h"
 #include "../texture/tex_files.h"

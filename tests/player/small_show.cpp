@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "ife_writer.h"
-#include "kap_writer.h"
+#include "ife/ife_write.h"
+#include "kap/kap_write.h"
 #ifdef GLIDER_HAVE_SHOWGEN
 #include "music.h"
 #endif

@@ -9,8 +9,8 @@
 
 #include "core/gl.h"
 #include "gl_test.h"
-#include "ife_writer.h"
-#include "kap_writer.h"
+#include "ife/ife_write.h"
+#include "kap/kap_write.h"
 
 #include <gtest/gtest.h>
 

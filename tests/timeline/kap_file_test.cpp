@@ -1,8 +1,6 @@
 // Project files: what the checked reader takes from a written file, file names from paths, and
 // damaged files (short data, negative or impossible counts).
-#include "timeline/kap.h"
-
-#include "kap_writer.h"
+#include "kap/kap_write.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +27,7 @@ KapProjectSpec sampleProject() {
 
 TEST(KapFile, ReadsWhatWasWrittenInFileOrder) {
     std::vector<uint8_t> bytes = kapWrite(sampleProject());
-    ASSERT_EQ(bytes.size(), 284u + 2 * 256 + 3 * 304 + 3 * 24);
+    ASSERT_EQ(bytes.size(), KAP_HEADER_SIZE + 2 * KAP_PATH_SIZE + 3 * KAP_OPERATOR_SIZE + 3 * KAP_KEY_SIZE);
     KapFile f;
     std::string why;
     ASSERT_EQ(KapParse(bytes.data(), bytes.size(), &f, &why), 0) << why;
@@ -43,13 +41,13 @@ TEST(KapFile, ReadsWhatWasWrittenInFileOrder) {
     EXPECT_EQ(f.interfacePaths[0], "C:\\work\\show\\data\\logo.ife");
     EXPECT_EQ(f.interfacePaths[1], "plain.ife");
     ASSERT_EQ(f.operators.size(), 3u);
-    EXPECT_EQ(f.operators[0].optype, 1000);
-    EXPECT_EQ(f.operators[1].optype, 3000);
-    EXPECT_EQ(f.operators[2].optype, 1004);
-    EXPECT_EQ(f.operators[0].params[0], 10);
-    EXPECT_EQ(f.operators[0].params[3], 1);
-    EXPECT_EQ(f.operators[1].params[4] + 256 * f.operators[1].params[5], 1024);
-    EXPECT_EQ(f.operators[1].params[8], 5);
+    EXPECT_EQ(f.operators[0].optype, KAP_OP_CLEAR);
+    EXPECT_EQ(f.operators[1].optype, KAP_OP_GRAB);
+    EXPECT_EQ(f.operators[2].optype, KAP_OP_NOISE);
+    EXPECT_EQ(KapParam(f.operators[0], KAP_P_CLEAR_R), 10);
+    EXPECT_EQ(KapParam(f.operators[0], KAP_P_CLEAR_COLOUR), 1);
+    EXPECT_EQ(KapParam(f.operators[1], KAP_P_GRAB_W), 1024);
+    EXPECT_EQ(KapParam(f.operators[1], KAP_P_GRAB_BUFFER), 5);
     EXPECT_STREQ(f.operators[1].opname, "grab");
     EXPECT_EQ(f.operators[0].keycount, 2);
     EXPECT_EQ(f.operators[2].keycount, 0);
@@ -68,7 +66,7 @@ TEST(KapFile, EmptyProjectIsTheHeaderAlone) {
     KapProjectSpec p;
     p.name = "nothing";
     std::vector<uint8_t> bytes = kapWrite(p);
-    ASSERT_EQ(bytes.size(), 284u);
+    ASSERT_EQ(bytes.size(), KAP_HEADER_SIZE);
     KapFile f;
     std::string why;
     EXPECT_EQ(KapParse(bytes.data(), bytes.size(), &f, &why), 0) << why;
@@ -99,13 +97,13 @@ struct DamageCase {
 };
 
 TEST(KapFile, DamagedCountsAreShortData) {
-    const size_t firstKeycount = 284 + 2 * 256 + 44;
+    const size_t firstKeycount = KAP_HEADER_SIZE + 2 * KAP_PATH_SIZE + KAP_OPERATOR_KEYCOUNT_AT;
     const DamageCase cases[] = {
-        {"negative scene count", 272, -1, "negative scene count"},
-        {"negative interface count", 276, -5, "negative interface count"},
-        {"negative operator count", 280, INT32_MIN, "negative operator count"},
-        {"huge operator count", 280, INT32_MAX, "operator count 2147483647"},
-        {"scene count beyond the file", 272, 100, "scene count 100"},
+        {"negative scene count", KAP_SCENECOUNT_AT, -1, "negative scene count"},
+        {"negative interface count", KAP_INTERFACECOUNT_AT, -5, "negative interface count"},
+        {"negative operator count", KAP_OPERATORCOUNT_AT, INT32_MIN, "negative operator count"},
+        {"huge operator count", KAP_OPERATORCOUNT_AT, INT32_MAX, "operator count 2147483647"},
+        {"scene count beyond the file", KAP_SCENECOUNT_AT, 100, "scene count 100"},
         {"negative key count", firstKeycount, -2, "negative operator 0 key count"},
         {"huge key count", firstKeycount, 1 << 30, "operator 0 key count"},
     };

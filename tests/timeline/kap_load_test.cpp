@@ -1,18 +1,22 @@
-// The project loader: a project without scenes loads completely (interfaces below data\ with a
-// loading tick each, operators and keys in tracked memory), a project with scenes is refused,
-// damaged and missing files end the process with their message and exit code; the scene cache
+// The project loader: a project loads completely (interfaces below data\ with a loading tick
+// each, operators and keys in tracked memory), damaged and missing files end the process with their message and exit code; the scene cache
 // shares one scene per file name.
 #include "timeline/timeline.h"
 
 #include "core/base.h"
+#include "scene/scx.h"
+#include "scx/scx_format.h"
 #include "gl_test.h"
-#include "ife_writer.h"
-#include "kap_writer.h"
+#include "ife/ife_write.h"
+#include "kap/kap_write.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +65,7 @@ TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
 
     ifeLoadingCounter = 0;
     KAP_Project p;
-    ASSERT_TRUE(LoadProject(&p, "data\\part1.kap"));
+    LoadProject(&p, "data\\part1.kap");
     EXPECT_EQ(ifeLoadingCounter, 2) << "one loading step per interface";
     EXPECT_STREQ(p.name, "the first part");
     EXPECT_EQ(p.endtime, 40000);
@@ -73,13 +77,13 @@ TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
     EXPECT_EQ(p.interfaces[0].layers[0].handle, 103);
     EXPECT_EQ(p.interfaces[1].layers[0].handle, 106);
     ASSERT_EQ(p.operatorcount, 2);
-    EXPECT_EQ(p.operators[0].optype, OP_CLEAR);
+    EXPECT_EQ(p.operators[0].optype, KAP_OP_CLEAR);
     ASSERT_EQ(p.operators[0].keycount, 2);
     ASSERT_NE(p.operators[0].keys, nullptr);
     EXPECT_EQ(p.operators[0].keys[1].keystart, 20);
     EXPECT_EQ(p.operators[0].keys[1].curve, 1);
     EXPECT_EQ(p.operators[0].keys[1].value3, 6);
-    EXPECT_EQ(p.operators[1].optype, OP_INTERFACE);
+    EXPECT_EQ(p.operators[1].optype, KAP_OP_INTERFACE);
     EXPECT_EQ(p.operators[1].target, 1);
     EXPECT_EQ(p.operators[1].keycount, 0);
 
@@ -97,34 +101,11 @@ TEST_F(KapLoad, EmptyProjectLoadsWithoutALoadingStep) {
     ASSERT_TRUE(kapWriteFile(desc, "data/part2.kap"));
     ifeLoadingCounter = 5;
     KAP_Project p;
-    ASSERT_TRUE(LoadProject(&p, "data\\part2.kap"));
+    LoadProject(&p, "data\\part2.kap");
     EXPECT_EQ(ifeLoadingCounter, 5);
     EXPECT_EQ(p.operatorcount, 0);
     EXPECT_EQ(p.operators, nullptr);
     EXPECT_EQ(p.interfaces, nullptr);
-}
-
-TEST(KapLoadRefusal, ProjectWithScenesIsRefused) {
-    enterShowFolder("kapscenes");
-    KapProjectSpec desc;
-    desc.name = "with scenes";
-    desc.starttime = 5;
-    desc.endtime = 500;
-    desc.scenes = {"C:\\show\\data\\ring.scx"};
-    desc.operators = {kapNoise()};
-    ASSERT_TRUE(kapWriteFile(desc, "data/part3.kap"));
-    KAP_Project p;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(LoadProject(&p, "data\\part3.kap"));
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("data\\part3.kap"), std::string::npos) << err;
-    EXPECT_NE(err.find("ring.scx"), std::string::npos) << err;
-    EXPECT_NE(err.find("cannot load scenes"), std::string::npos) << err;
-    // Nothing of it is kept: an empty window is never rendered.
-    EXPECT_EQ(p.starttime, 0);
-    EXPECT_EQ(p.endtime, 0);
-    EXPECT_EQ(p.operatorcount, 0);
-    EXPECT_EQ(p.operators, nullptr);
 }
 
 void putI32(std::vector<uint8_t>* b, size_t off, int32_t v) {
@@ -163,15 +144,18 @@ TEST(KapLoadDeathTest, DamagedFilesEndWithReadPastEnd) {
     const DamagedCase cases[] = {
         {"cut inside the header", [](std::vector<uint8_t>* b) { b->resize(100); },
          "Runtime error 100: project file data.bad\\.kap: the file ends inside the header"},
-        {"cut inside the operators", [](std::vector<uint8_t>* b) { b->resize(284 + 304 + 10); },
+        {"cut inside the operators",
+         [](std::vector<uint8_t>* b) { b->resize(KAP_HEADER_SIZE + KAP_OPERATOR_SIZE + 10); },
          "Runtime error 100: .*bad\\.kap.*operator count 2 needs 608 bytes"},
         {"cut inside the keys", [](std::vector<uint8_t>* b) { b->resize(b->size() - 1); },
          "Runtime error 100: .*bad\\.kap.*operator 1 key count 1"},
-        {"negative operator count", [](std::vector<uint8_t>* b) { putI32(b, 280, -1); },
+        {"negative operator count", [](std::vector<uint8_t>* b) { putI32(b, KAP_OPERATORCOUNT_AT, -1); },
          "Runtime error 100: .*bad\\.kap.*negative operator count -1"},
-        {"negative key count", [](std::vector<uint8_t>* b) { putI32(b, 284 + 44, -7); },
+        {"negative key count",
+         [](std::vector<uint8_t>* b) { putI32(b, KAP_HEADER_SIZE + KAP_OPERATOR_KEYCOUNT_AT, -7); },
          "Runtime error 100: .*bad\\.kap.*negative operator 0 key count -7"},
-        {"absurd interface count", [](std::vector<uint8_t>* b) { putI32(b, 276, 0x7fffffff); },
+        {"absurd interface count",
+         [](std::vector<uint8_t>* b) { putI32(b, KAP_INTERFACECOUNT_AT, 0x7fffffff); },
          "Runtime error 100: .*bad\\.kap.*interface count 2147483647"},
     };
     enterShowFolder("kapdamaged");
@@ -187,6 +171,112 @@ TEST(KapLoadDeathTest, MissingFileEndsWithNotFound) {
     enterShowFolder("kapmissing");
     EXPECT_EXIT(loadAndExpectNoReturn("data\\part9.kap"), testing::ExitedWithCode(2),
                 "Runtime error 2: project file data.part9\\.kap: cannot open the file");
+}
+
+// A small scene file: one lit triangle, a camera track and one light.
+bool writeTriangleScene(const char* osPath) {
+    _SCX_SCENE scene{};
+    std::strcpy(scene.name, "ring");
+    scene.camerafov = 1.0f;
+    scene.cameranear = 1.0f;
+    scene.camerafar = 1000.0f;
+    _SCX_KEYVECTOR eye[2] = {{0, 0, -50, 0}, {100, 0, -40, 0}}, at[1] = {{0, 0, 0, 0}};
+    scene.camposkeycount = 2;
+    scene.camposkeys = eye;
+    scene.camtargetkeycount = 1;
+    scene.camtargetkeys = at;
+    _SCX_MATERIAL material{};
+    std::strcpy(material.name, "plain");
+    material.diffuse = {1, 1, 1};
+    material.constantalpha = 1;
+    scene.materialcount = 1;
+    scene.materials = &material;
+    _SCX_VECTOR vertices[3] = {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}};
+    _SCX_FACE faces[1] = {{0, 1, 2}};
+    _SCX_OBJECT object{};
+    std::strcpy(object.name, "triangle");
+    object.visible = 1;
+    object.vertexcount = 3;
+    object.vertices = vertices;
+    object.facecount = 1;
+    object.faces = faces;
+    object.weldedfaces = faces;
+    scene.objectcount = 1;
+    scene.objects = &object;
+    std::strcpy(scene.lights[0].name, "sun");
+    scene.lights[0].enabled = 1;
+    scene.lights[0].diffuse = {1, 1, 1};
+    return ScxWriteFile(scene, osPath);
+}
+
+std::string readLog() {
+    std::ifstream in(glTestLogPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(KapLoad, ProjectsShareTheirScenesThroughTheCache) {
+    enterShowFolder("kapscenes");
+    SceneCacheReset();
+    ASSERT_TRUE(writeTriangleScene("data/ring.scx"));
+    KapProjectSpec first;
+    first.name = "first";
+    first.scenes = {"C:\\show\\data\\ring.scx"};
+    ASSERT_TRUE(kapWriteFile(first, "data/part1.kap"));
+    KapProjectSpec second = first;
+    second.name = "second";
+    // The same file name under another folder, twice: both slots share the first load.
+    second.scenes = {"D:\\elsewhere\\ring.scx", "ring.scx"};
+    ASSERT_TRUE(kapWriteFile(second, "data/part2.kap"));
+
+    ifeLoadingCounter = 0;
+    KAP_Project a, b;
+    LoadProject(&a, "data\\part1.kap");
+    ASSERT_EQ(a.scenecount, 1);
+    const _SCX_SCENE& loaded = a.scenes[0];
+    EXPECT_STREQ(loaded.name, "ring");
+    ASSERT_EQ(loaded.objectcount, 1);
+    EXPECT_EQ(loaded.objects[0].facecount, 1);
+    EXPECT_EQ(loaded.particlecount, 5000);
+    ASSERT_NE(loaded.particles, nullptr);
+    for (int i = 0; i < loaded.particlecount; ++i) ASSERT_TRUE(loaded.particles[i].dead) << i;
+    EXPECT_FLOAT_EQ(loaded.volumeextrusion, 1000.0f);
+    EXPECT_EQ(SceneCacheCount(), 1);
+
+    // The second project reads no scene file: the file is gone and it loads all the same.
+    ASSERT_EQ(std::remove("data/ring.scx"), 0);
+    LoadProject(&b, "data\\part2.kap");
+    EXPECT_EQ(ifeLoadingCounter, 3) << "one loading step per scene slot";
+    ASSERT_EQ(b.scenecount, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(b.scenes[i].objects, loaded.objects) << "slot " << i << " shares the objects";
+        EXPECT_EQ(b.scenes[i].particles, loaded.particles) << "and the particle pool";
+    }
+    EXPECT_EQ(SceneCacheCount(), 1);
+    // The record's own fields belong to each copy.
+    b.scenes[1].camerafov = 2.0f;
+    EXPECT_FLOAT_EQ(a.scenes[0].camerafov, 1.0f);
+    std::string log = readLog();
+    size_t at = log.find("[CACHE] cached load ring.scx");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("[CACHE] cached load ring.scx", at + 1), std::string::npos) << "once per slot";
+    SceneCacheReset();
+}
+
+// Loading a scene takes Base's tracked memory and GL: the fixture starts both.
+class SceneLoadDeathTest : public GLTest {};
+
+TEST_F(SceneLoadDeathTest, MissingSceneFileEndsWithNotFound) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enterShowFolder("kapnoscene");
+    SceneCacheReset();
+    KapProjectSpec desc;
+    desc.name = "scene missing";
+    desc.scenes = {"C:\\show\\data\\gone.scx"};
+    ASSERT_TRUE(kapWriteFile(desc, "data/part1.kap"));
+    EXPECT_EXIT(loadAndExpectNoReturn("data\\part1.kap"), testing::ExitedWithCode(2),
+                "Runtime error 2: scene file data.gone\\.scx");
 }
 
 TEST(SceneCache, SharesOneScenePerFileName) {

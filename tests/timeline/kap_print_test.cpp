@@ -1,9 +1,9 @@
 // glider-inspect's project listing: header, lists, operators decoded by type, keys; damaged files
 // listed with their error; the program itself on a project and an interface file.
-#include "kap_print.h"
+#include "kap/kap_print.h"
 
-#include "ife_writer.h"
-#include "kap_writer.h"
+#include "ife/ife_write.h"
+#include "kap/kap_write.h"
 #include "base_api.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +20,13 @@ KapProjectSpec sample() {
     p.scenes = {"C:\\show\\data\\ring.scx"};
     p.interfaces = {"D:\\art\\logo.ife"};
     KapOperatorSpec overlay = kapBufferOverlay(255, 128, 0, 5, 2);
-    overlay.keys = {kapKey(0, 999, -303, 0, 0, 1)};
-    p.operators = {kapViewport(0, 0, 1024, 768), kapClear(1, 2, 3, true, false, false, true),
-                   overlay, kapGrab(8, 9, 512, 384, 12), kapBlur(1), kapInterface(4)};
+    overlay.keys = {kapKey(0, 999, KAP_FLICKER_VALUE, 0, 0, 1)};
+    p.operators = {kapViewport(0, 0, 1024, 768),
+                   kapClear(1, 2, 3, true, false, false, true),
+                   overlay,
+                   kapGrab(8, 9, 512, 384, 12),
+                   kapBlur(1),
+                   kapInterface(4)};
     return p;
 }
 
@@ -40,14 +44,40 @@ TEST(KapPrint, ListsHeaderListsOperatorsAndKeys) {
         "operator 1: type 1000 clear",
         "colour (1, 2, 3) x v/1000, alpha v/1000; clears colour stencil",
         "operator 2: type 1005 buffer overlay",
-        "buffer 5 (256 x 256), colour (SRC_COLOR, ONE_MINUS_SRC_COLOR)",
+        "buffer 5 (256 x 256), blend colour (SRC_COLOR, ONE_MINUS_SRC_COLOR)",
+        "  p[4] blend 2: ",
+        "  p[0..1] x 8: left edge in pixels, not scaled",
         "key 0: 0 .. 999, 1 rounded peak, values -303 / 0 / 0 (flicker",
         "into buffer 12 (no such buffer: the operator does nothing)",
         "h1_blur then v_blur",
         "interface 4 (not in the list: the operator does nothing)",
         "params: 00 00 00 00 00 04 00 03",
     };
-    for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n" << out;
+    for (const char* e : expected)
+        EXPECT_NE(out.find(e), std::string::npos) << e << "\n" << out;
+}
+
+TEST(KapPrint, SceneOperatorsAndEffectsByTheTable) {
+    KapProjectSpec p;
+    p.scenes = {"ring.scx"};
+    p.operators = {kapScene(0, true, true), kapObjectRotation(0, 258, 1, false), kapCameraFov(0),
+                   kapEffect(KAP_OP_LIGHTNING_TUNNEL)};
+    std::vector<uint8_t> bytes = kapWrite(p);
+    std::string out;
+    ASSERT_TRUE(kapPrint(bytes.data(), bytes.size(), "scenes.kap", &out)) << out;
+    const char* expected[] = {
+        "operator 0: type 1001 scene",
+        "scene 0, shadowed, with particles",
+        "  p[1] particles 1: ",
+        "  p[2] shadowed 1: ",
+        "operator 1: type 6 object rotation",
+        "scene 0, object 258, rotation y := v",
+        "  p[0..1] object 258: ",
+        "operator 2: type 7 camera field of view",
+        "operator 3: type 4004 lightning and tunnel",
+    };
+    for (const char* e : expected)
+        EXPECT_NE(out.find(e), std::string::npos) << e << "\n" << out;
 }
 
 TEST(KapPrint, DamagedFileEndsWithItsError) {
@@ -65,7 +95,8 @@ int inspect(const std::string& file, std::string* out) {
     if (!p) return -1;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out->append(buf, n);
     int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

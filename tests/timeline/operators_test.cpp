@@ -253,7 +253,7 @@ TEST_F(Operators, GrabIntoBuffer5RedefinesItsSize) {
 
 TEST_F(Operators, ShaderPassWithoutProgramDrawsTheBuffer) {
     bufferOfColour(3, 30, 60, 90);
-    for (int type : {OP_SHADER_A, OP_SHADER_B}) {
+    for (int type : {KAP_OP_SHADER_A, KAP_OP_SHADER_B}) {
         fill(200, 200, 200);
         glColor3f(0, 0, 0);
         render({withValue(kapShaderPass(type, 3), 1000)});
@@ -295,18 +295,16 @@ TEST_F(Operators, IndicesOutsideTheirListsDoNothing) {
     bufferOfColour(1, 255, 255, 255);
     KapOperatorSpec badInterface = kapInterface(3);
     KapOperatorSpec negativeInterface = kapInterface(-1);
-    KapOperatorSpec scene = kapNoise();
-    scene.optype = OP_SCENE; // scenes cannot be loaded yet: skipped
-    KapOperatorSpec rotation = kapNoise();
-    rotation.optype = OP_OBJECT_ROTATION;
+    KapOperatorSpec scene = kapScene(0, true, true); // scenes cannot be loaded yet: skipped
+    KapOperatorSpec rotation = kapObjectRotation(0, 1, 2, false);
     KapOperatorSpec unknown = kapNoise();
     unknown.optype = 12345;
     fill(40, 50, 60);
     render({withValue(kapBufferOverlay(255, 255, 255, 8, 1), 1000),
             withValue(kapBufferOverlay(255, 255, 255, 255, 1), 1000),
-            withValue(kapGrab(0, 0, 1024, 768, 9), 1000), withValue(kapShaderPass(OP_SHADER_A, 12), 1000),
-            withValue(badInterface, 1000), withValue(negativeInterface, 1000),
-            withValue(scene, 1000), withValue(rotation, 1000), withValue(unknown, 1000)});
+            withValue(kapGrab(0, 0, 1024, 768, 9), 1000), withValue(kapShaderPass(KAP_OP_SHADER_A, 12), 1000),
+            withValue(badInterface, 1000), withValue(negativeInterface, 1000), withValue(scene, 1000),
+            withValue(rotation, 1000), withValue(unknown, 1000)});
     EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 40, 50, 60)) << glTestPixel(400, 300);
     EXPECT_EQ(glTestErrors(), 0u);
 }
@@ -318,17 +316,17 @@ size_t countOf(const std::string& text, const std::string& what) {
 }
 
 TEST_F(Operators, SkippedOperatorsAreLoggedOnceEach) {
-    KapOperatorSpec flicker = kapNoise();
-    flicker.optype = OP_EMITTER_FLICKER;
-    KapOperatorSpec camera = kapNoise();
-    camera.optype = OP_CAMERA_FOV;
+    KapOperatorSpec flicker = kapEffect(KAP_OP_EMITTER_FLICKER);
+    KapOperatorSpec camera = kapCameraFov(0);
     const std::vector<KapOperatorSpec> ops = {
         withValue(flicker, 1000), withValue(camera, 1000),
         withValue(kapBufferOverlay(0, 0, 0, 77, 0), 1000), withValue(kapInterface(5), 1000)};
     for (int frame = 0; frame < 3; ++frame) render(ops);
     const std::string log = readFile(glTestLogPath());
-    EXPECT_EQ(countOf(log, "[kap] operator type 4001 needs scenes"), 1u) << log;
-    EXPECT_EQ(countOf(log, "[kap] operator type 7 needs scenes"), 1u);
+    EXPECT_EQ(countOf(log, "[kap] effect 4001 needs the project's first scene, which it lacks: skipped"),
+              1u)
+        << log;
+    EXPECT_EQ(countOf(log, "[kap] operator type 7 names scene 0 (the project has 0): skipped"), 1u);
     EXPECT_EQ(countOf(log, "[kap] operator type 1005 names buffer 77 (there are 8): skipped"), 1u);
     EXPECT_EQ(countOf(log, "[kap] operator type 1002 names interface 5 of 0: skipped"), 1u);
 }

@@ -4,7 +4,7 @@
 
 #include "timeline/kap.h"
 
-#include "kap_writer.h"
+#include "kap/kap_write.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,12 @@
 // every 2D operator type, keys on the music's beats, files the player can read, and music that
 // follows its sections.
 #include "Audio.h"
-#include "ife_writer.h"
+#include "ife/ife_print.h"
+#include "ife/ife_write.h"
 #include "modules.h"
 #include "music.h"
+#include "kap/kap_operators.h"
 #include "scx/scx_format.h"
-#include "timeline/kap.h"
 
 #include "base_api.h"
 #include "glider/ospath.h"
@@ -137,7 +138,7 @@ TEST(Showgen, ProjectsCoverTheShowWithEveryOperatorType) {
             }
             for (const auto& k : f.keys[o]) {
                 curves.insert(k.curve);
-                flicker |= k.value1 == -303;
+                flicker |= k.value1 == KAP_FLICKER_VALUE;
                 EXPECT_LE(k.keystart, k.keyend);
             }
         }

@@ -2,8 +2,8 @@
 // other name starting with the chunk marker "Z!") as readable text. Other names are tried as a
 // project first, then as an interface. Exit code 0 for a sound file, 1 for a damaged or unreadable
 // one, 2 for a wrong command line.
-#include "ife_writer.h"
-#include "kap_print.h"
+#include "ife/ife_print.h"
+#include "kap/kap_print.h"
 #include "scx/scx_format.h"
 
 #include <cctype>

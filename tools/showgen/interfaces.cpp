@@ -2,7 +2,7 @@
 // projects draw. Interface time runs 0..1000 over the project key that draws it.
 #include "show.h"
 
-#include "ife_writer.h"
+#include "ife/ife_write.h"
 
 #include <cmath>
 

@@ -6,7 +6,8 @@
 #include "music.h"
 #include "show.h"
 
-#include "kap_writer.h"
+#include "kap/kap_operators.h"
+#include "kap/kap_write.h"
 
 #include <cmath>
 
@@ -94,37 +95,17 @@ struct Project {
     // A scene drawn over [fromMs, toMs) with its scene time running s0..s1 (its camera flight).
     KapOperatorSpec& sceneOver(const char* file, int fromMs, int toMs, int32_t s0, int32_t s1, bool particles,
                                bool shadowed) {
-        KapOperatorSpec op;
-        op.optype = 1001;
-        op.target = scene(file);
-        op.params[1] = particles;
-        op.params[2] = shadowed;
-        auto& o = add(op, shadowed ? "shadowed scene" : "scene");
+        auto& o = add(kapScene(scene(file), particles, shadowed), shadowed ? "shadowed scene" : "scene");
         o.keys.push_back(span(fromMs, toMs, s0, (s0 + s1) / 2, s1));
         return o;
     }
     // One of the show effects (the storm's first-scene effects need no target).
-    KapOperatorSpec& effect(int32_t type, const char* name) {
-        KapOperatorSpec op;
-        op.optype = type;
-        return add(op, name);
-    }
+    KapOperatorSpec& effect(int32_t type, const char* name) { return add(kapEffect(type), name); }
     // Rotation of one object (or, with `all`, of every object) of a scene about one axis.
     KapOperatorSpec& rotation(const char* file, int object, uint8_t axis, bool all) {
-        KapOperatorSpec op;
-        op.optype = 6;
-        op.target = scene(file);
-        kapSetParam16(&op, 0, object);
-        op.params[2] = axis;
-        op.params[3] = all;
-        return add(op, all ? "spin all" : "tilt");
+        return add(kapObjectRotation(scene(file), object, axis, all), all ? "spin all" : "tilt");
     }
-    KapOperatorSpec& fov(const char* file) {
-        KapOperatorSpec op;
-        op.optype = 7;
-        op.target = scene(file);
-        return add(op, "field of view");
-    }
+    KapOperatorSpec& fov(const char* file) { return add(kapCameraFov(scene(file)), "field of view"); }
     // Field-of-view punches on the first beat of every bar of [fromMs, toMs): narrow, then back.
     void fovPunches(const char* file, int fromMs, int toMs, int32_t degrees) {
         auto& op = fov(file);
@@ -133,7 +114,7 @@ struct Project {
     }
     // The grid wall pulsing on every beat of [fromMs, toMs), stronger on each bar.
     void gridPulses(int fromMs, int toMs, int32_t strength) {
-        auto& op = effect(4003, "grid pulses");
+        auto& op = effect(KAP_OP_GRID, "grid pulses");
         for (int ms = fromMs; ms < toMs; ms += kBeatMs) {
             int32_t v = (ms / kBeatMs) % kBeatsPerBar == 0 ? strength : strength / 2;
             op.keys.push_back(span(ms, ms + kBeatMs, v, v / 3, 0, 2));
@@ -154,7 +135,7 @@ struct Project {
     }
     // The core bursting into sparks on the first beat of every other bar, the sphere back after.
     void coreBursts(int fromMs, int toMs) {
-        auto& op = effect(4006, "core bursts");
+        auto& op = effect(KAP_OP_EMITTER_SWITCH, "core bursts");
         for (int ms = fromMs; ms < toMs; ms += 2 * kBarMs) {
             op.keys.push_back(hold(ms, ms + kBeatMs, 1000));
             op.keys.push_back(hold(ms + kBeatMs, std::min(toMs, ms + 2 * kBarMs), 0));
@@ -163,7 +144,7 @@ struct Project {
     // The lightning build-up: strikes travel along the knot while the set builds face by face;
     // the last bar holds 1000 so that the whole set stands when the strikes end.
     void lightning(int fromMs, int toMs) {
-        auto& op = effect(4004, "lightning and tunnel");
+        auto& op = effect(KAP_OP_LIGHTNING_TUNNEL, "lightning and tunnel");
         op.keys.push_back(span(fromMs, toMs - kBarMs, 0, 500, 1000));
         op.keys.push_back(hold(toMs - kBarMs, toMs, 1000));
     }
@@ -186,22 +167,22 @@ Project part1() {
     // Intro: the approach to the station through the stars.
     p.fov(kSpaceScene).keys.push_back(p.span(0, rise, 75, 65, 55, 1));
     p.sceneOver(kSpaceScene, 0, rise, space::kIntro, space::kFinale, true, true);
-    p.effect(4005, "stars").keys.push_back(p.hold(0, rise, 1000));
+    p.effect(KAP_OP_POINT_CLOUD, "stars").keys.push_back(p.hold(0, rise, 1000));
     // Rise: the storm builds out of the lightning, the grid wall pulses on the bar.
-    p.effect(4001, "beacons off").keys.push_back(p.hold(rise, drop, 0));
-    p.effect(4006, "core whole").keys.push_back(p.hold(rise, drop, 0));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(rise, drop, 0));
+    p.effect(KAP_OP_EMITTER_SWITCH, "core whole").keys.push_back(p.hold(rise, drop, 0));
     p.sceneOver(kStormScene, rise, drop, storm::kRise, storm::kDrop, false, false);
     p.lightning(rise, drop);
     p.gridPulses(rise, drop, 350);
     // Drop: the storm in hard shadow, beacons flickering, the core bursting, rings tilting.
-    p.effect(4001, "beacons flicker").keys.push_back(p.hold(drop, drop2 - kBarMs, 1000));
-    p.effect(4001, "beacons off").keys.push_back(p.hold(drop2 - kBarMs, 50000, 0));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons flicker").keys.push_back(p.hold(drop, drop2 - kBarMs, 1000));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(drop2 - kBarMs, 50000, 0));
     p.coreBursts(drop, 50000);
     p.ringTilts(drop, 50000);
     p.fovPunches(kStormScene, drop, 50000, 60);
     p.sceneOver(kStormScene, drop, drop2, storm::kDrop, storm::kDrop2, true, true);
     p.sceneOver(kStormScene, drop2, 50000, storm::kDrop2, storm::kDrop2 + 25, true, true);
-    p.effect(4002, "halo").keys.push_back(p.span(drop, 50000, 0, 500, 1000));
+    p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(drop, 50000, 0, 500, 1000));
     p.gridPulses(drop, 50000, 200);
     // 2D: the title over the approach, flashes and a glow over the drop.
     p.interfaceOver("title.ife", bar(2), rise);
@@ -210,8 +191,8 @@ Project part1() {
     p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(drop, 50000, 220));
     // Focus pull at the start, a blur swelling into the drop.
     p.blur(0, {p.span(0, bar(3), 1000, 400, 0, 1), p.span(bar(15), bar(16) + kBeatMs * 2, 0, 1000, 0, 2)});
-    p.stutter(bar(20), 2001);
-    p.stutter(bar(23) + 2 * kBeatMs, 2001);
+    p.stutter(bar(20), KAP_OP_SHADER_A);
+    p.stutter(bar(23) + 2 * kBeatMs, KAP_OP_SHADER_A);
     // Grain over everything, a flicker burst at the drop.
     p.add(kapNoise(), "grain").keys.push_back(p.span(0, 50000, 120, 50, 40));
     p.add(kapNoise(), "flicker").keys.push_back(p.span(bar(16) - kBeatMs, bar(16) + kBeatMs, -303, 0, 0));
@@ -229,35 +210,35 @@ Project part2() {
     p.clearOver(26, 31, 64, brk, lift);
     p.clearOver(31, 26, 51, lift, 100000);
     // Second drop: low round the knot, the core bursting every other bar.
-    p.effect(4001, "beacons flicker").keys.push_back(p.hold(50000, brk - kBarMs, 1000));
-    p.effect(4001, "beacons off").keys.push_back(p.hold(brk - kBarMs, brk, 0));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons flicker").keys.push_back(p.hold(50000, brk - kBarMs, 1000));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(brk - kBarMs, brk, 0));
     p.coreBursts(50000, brk);
     p.ringTilts(50000, brk);
     p.fovPunches(kStormScene, 50000, brk, 60);
     p.sceneOver(kStormScene, 50000, brk, storm::kDrop2 + 25, storm::kLift, true, true);
-    p.effect(4002, "halo").keys.push_back(p.span(50000, brk, 0, 500, 1000));
+    p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(50000, brk, 0, 500, 1000));
     p.gridPulses(50000, brk, 260);
     // Break: the city at night, slow, its towers' shadows turning with the moon.
     p.fov(kCityScene).keys.push_back(p.span(brk, lift, 66, 58, 64, 1));
     p.sceneOver(kCityScene, brk, lift, 0, 1000, true, true);
     // Lift: back into the storm, up through the tunnel while it builds a second time.
-    p.effect(4006, "core whole").keys.push_back(p.hold(lift, finale, 0));
-    p.effect(4001, "beacons flicker").keys.push_back(p.hold(lift, finale, 1000));
+    p.effect(KAP_OP_EMITTER_SWITCH, "core whole").keys.push_back(p.hold(lift, finale, 0));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons flicker").keys.push_back(p.hold(lift, finale, 1000));
     p.sceneOver(kStormScene, lift, finale, storm::kLift, storm::kFinale, true, false);
     p.lightning(lift, finale);
     p.gridPulses(lift, finale, 400);
     // Finale begins: away over the valley, in shadow again.
-    p.effect(4001, "beacons off").keys.push_back(p.hold(finale, 100000, 0));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(finale, 100000, 0));
     p.coreBursts(finale, 100000);
     p.ringTilts(finale, 100000);
     p.sceneOver(kStormScene, finale, 100000, storm::kFinale, storm::kEnd, true, true);
-    p.effect(4002, "halo").keys.push_back(p.span(finale, 100000, 1000, 500, 0));
+    p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(finale, 100000, 1000, 500, 0));
     // 2D: flashes on the drops, a glow through the second drop, a blur swelling with the riser.
     p.beatFlashes(50000, brk, 240);
     p.beatFlashes(lift, 100000, 300);
     p.blur(1, {p.hold(50000, brk, 500), p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
-    p.stutter(bar(28), 2002);
-    p.stutter(bar(44), 2002);
+    p.stutter(bar(28), KAP_OP_SHADER_B);
+    p.stutter(bar(44), KAP_OP_SHADER_B);
     p.add(kapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 40));
     p.add(kapNoise(), "flicker").keys.push_back(p.span(lift - kBeatMs, lift + kBeatMs, -303, 0, 0));
     return p;
@@ -276,8 +257,8 @@ Project part3() {
     p.rotation(kSpaceScene, 0, 2, true).keys.push_back(p.span(100000, 124000, 0, 60, 120));
     p.fovPunches(kSpaceScene, 100000, outro, 55);
     p.sceneOver(kSpaceScene, 100000, 124000, space::kFinale, space::kEnd, true, true);
-    p.effect(4005, "stars").keys.push_back(p.hold(100000, 124000, 1000));
-    p.effect(4002, "halo").keys.push_back(p.span(100000, outro, 0, 500, 1000));
+    p.effect(KAP_OP_POINT_CLOUD, "stars").keys.push_back(p.hold(100000, 124000, 1000));
+    p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(100000, outro, 0, 500, 1000));
     p.beatFlashes(100000, outro, 300);
     p.blur(1, {p.span(100000, outro, 300, 700, 300, 1)});
     // Outro: the credits roll, the title fades, black at the end.

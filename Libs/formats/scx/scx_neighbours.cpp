@@ -34,11 +34,12 @@ struct Edge {
 
 // Sorts the edges by corner pair, keeping face and edge order within a pair: a stable radix sort
 // over the bytes in which the keys differ (two to four passes for meshes of up to 65 536 corners).
-void sortByKey(std::vector<Edge>* edges) {
+void sortByKey(std::vector<Edge>* edges, std::vector<Edge>* spareBuffer) {
     uint64_t differing = 0;
     for (const Edge& e : *edges)
         differing |= e.key ^ (*edges)[0].key;
-    std::vector<Edge> spare(edges->size());
+    std::vector<Edge>& spare = *spareBuffer;
+    spare.resize(edges->size());
     for (int shift = 0; shift < 64; shift += 8) {
         if (((differing >> shift) & 0xFF) == 0) continue;
         size_t start[257] = {};
@@ -60,7 +61,10 @@ void ScxFindNeighbours(const _SCX_FACE* welded, int32_t facecount, _SCX_FACE* ou
     for (size_t f = 0; f < faces; ++f)
         out[f] = {-1, -1, -1};
 
-    std::vector<Edge> edges(faces * 3);
+    // The two edge buffers are kept per thread and reused: fresh pages for them cost more than the
+    // whole search (the kernel's page faults), and meshes are searched one after another at load.
+    thread_local std::vector<Edge> edges, spare;
+    edges.resize(faces * 3);
     for (size_t f = 0; f < faces; ++f) {
         for (int e = 0; e < 3; ++e) {
             int32_t p = cornerOf(welded[f], e), q = cornerOf(welded[f], (e + 1) % 3);
@@ -70,7 +74,7 @@ void ScxFindNeighbours(const _SCX_FACE* welded, int32_t facecount, _SCX_FACE* ou
             edges[f * 3 + static_cast<size_t>(e)] = {key, f * 3 + static_cast<size_t>(e)};
         }
     }
-    sortByKey(&edges);
+    sortByKey(&edges, &spare);
 
     // One group per corner pair; inside it, runs of the same face.
     size_t n = edges.size();

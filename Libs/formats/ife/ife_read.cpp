@@ -1,51 +1,16 @@
-// The interface text format, without GL, textures or tracked memory: the line reader, the field
-// reader and a parser into a plain document, shared by the player's loader, the authoring tools
-// (writer and printer) and the fuzz entry point. Header-only so that every one of them uses this
-// one reader.
-//
-// Format: one item per line; a line whose first character is '#' is a comment wherever it stands.
-// Layer count, header number, then per layer: texture name, info line 1, info line 2, key count,
-// blend mode, and key-count lines of eleven fields separated by single spaces (time x y interp
-// angle width height r g b a). Lines are trimmed of characters of code 32 and below and cut to 255
-// characters. Count lines must be whole numbers; key fields that are not numbers read as 0.
-#pragma once
-
-#include "ife.h" // beside this header: the authoring tools include it by its relative path
+// Reading interface files: a line reader that skips comments and trims, a field reader, and the
+// parser that checks every count against the lines really there before it reserves anything.
+#include "ife/ife_format.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace ife {
-
-// Run-time error numbers the loader ends the process with.
-enum { ERR_OPEN = 2, ERR_EOF = 100, ERR_NUMBER = 106 };
-
-inline constexpr size_t kMaxLine = 255;
-
-struct Layer {
-    std::string texture, info1, info2;
-    int32_t blend = 0;
-    std::vector<ife_keys> keys;
-};
-
-struct Document {
-    int32_t headernumber = 0;
-    std::vector<Layer> layers;
-};
-
-struct Error {
-    int code = 0; // ERR_EOF or ERR_NUMBER
-    int line = 0; // 1-based line of the file where the item was expected
-    std::string what;
-};
+namespace {
 
 // Characters of code 32 and below count as blanks, as the format has always trimmed them.
-inline std::string_view trim(std::string_view s) {
+std::string_view trim(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
         s.remove_prefix(1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
@@ -93,7 +58,7 @@ class LineReader {
 };
 
 // A whole decimal number with an optional sign, within 32 bits.
-inline bool parseInt(std::string_view s, int32_t* out) {
+bool parseInt(std::string_view s, int32_t* out) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
     int32_t v = 0;
@@ -104,7 +69,7 @@ inline bool parseInt(std::string_view s, int32_t* out) {
 }
 
 // A decimal number with a point as separator; anything else (and infinities, NaN) reads as 0.
-inline float parseFloat(std::string_view s) {
+float parseFloat(std::string_view s) {
     s = trim(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return 0.0f;
@@ -116,7 +81,7 @@ inline float parseFloat(std::string_view s) {
 
 // The n-th field (from 1) of a line whose fields are separated by single spaces; two spaces in a
 // row make an empty field. Empty when the line has fewer fields.
-inline std::string_view field(std::string_view line, int n) {
+std::string_view field(std::string_view line, int n) {
     for (int i = 1; i < n; ++i) {
         size_t sp = line.find(' ');
         if (sp == std::string_view::npos) return {};
@@ -127,15 +92,48 @@ inline std::string_view field(std::string_view line, int n) {
 }
 
 // Rounds to the nearest integer, halves to the even neighbour, held inside [lo, hi].
-inline int64_t roundEven(float v, int64_t lo, int64_t hi) {
+int64_t roundEven(float v, int64_t lo, int64_t hi) {
     double r = std::nearbyint(static_cast<double>(v)); // default rounding mode: to nearest even
     if (r < static_cast<double>(lo)) return lo;
     if (r > static_cast<double>(hi)) return hi;
     return static_cast<int64_t>(r);
 }
 
-// One key line. An interpolation value outside 0..255 is kept as 255, which draws linearly.
-inline ife_keys parseKey(std::string_view line) {
+bool fail(Error* err, int code, int line, std::string what) {
+    if (err) *err = Error{code, line, std::move(what)};
+    return false;
+}
+
+bool readText(LineReader& in, std::string* out, const char* item, Error* err) {
+    std::string_view line;
+    if (!in.next(&line))
+        return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+    out->assign(line);
+    return true;
+}
+
+// A count line: a whole number not below `min` and, when `perItem` lines follow each counted
+// item, not above what the rest of the file can hold.
+bool count(LineReader& in, int32_t* out, const char* item, int32_t min, size_t perItem, Error* err) {
+    std::string_view line;
+    if (!in.next(&line))
+        return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+    if (!parseInt(line, out))
+        return fail(err, ERR_NUMBER, in.line(),
+                    std::string(item) + " \"" + std::string(line) + "\" is not a whole number");
+    if (*out < min)
+        return fail(err, ERR_NUMBER, in.line(),
+                    std::string(item) + " " + std::to_string(*out) + " is negative");
+    if (perItem > 0 && static_cast<uint64_t>(*out) * perItem > in.linesLeft())
+        return fail(err, ERR_EOF, in.line(),
+                    std::string(item) + " " + std::to_string(*out) +
+                        " is more than the rest of the file holds");
+    return true;
+}
+
+} // namespace
+
+ife_keys parseKey(std::string_view line) {
     ife_keys k{};
     k.time = static_cast<int32_t>(roundEven(parseFloat(field(line, 1)), std::numeric_limits<int32_t>::min(),
                                             std::numeric_limits<int32_t>::max()));
@@ -153,60 +151,21 @@ inline ife_keys parseKey(std::string_view line) {
     return k;
 }
 
-namespace detail {
-
-inline bool fail(Error* err, int code, int line, std::string what) {
-    if (err) *err = Error{code, line, std::move(what)};
-    return false;
-}
-
-inline bool text(LineReader& in, std::string* out, const char* item, Error* err) {
-    std::string_view line;
-    if (!in.next(&line))
-        return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
-    out->assign(line);
-    return true;
-}
-
-// A count line: a whole number not below `min` and, when `perItem` lines follow each counted
-// item, not above what the rest of the file can hold.
-inline bool count(LineReader& in, int32_t* out, const char* item, int32_t min, size_t perItem, Error* err) {
-    std::string_view line;
-    if (!in.next(&line))
-        return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
-    if (!parseInt(line, out))
-        return fail(err, ERR_NUMBER, in.line(),
-                    std::string(item) + " \"" + std::string(line) + "\" is not a whole number");
-    if (*out < min)
-        return fail(err, ERR_NUMBER, in.line(),
-                    std::string(item) + " " + std::to_string(*out) + " is negative");
-    if (perItem > 0 && static_cast<uint64_t>(*out) * perItem > in.linesLeft())
-        return fail(err, ERR_EOF, in.line(),
-                    std::string(item) + " " + std::to_string(*out) +
-                        " is more than the rest of the file holds");
-    return true;
-}
-
-} // namespace detail
-
-// Parses a whole interface file. On failure `err` tells the line and what was wrong, and `doc`
-// holds the layers read so far (the last one possibly incomplete).
-inline bool parse(std::string_view text, Document* doc, Error* err) {
-    using namespace detail;
+bool parse(std::string_view text, Document* doc, Error* err) {
     *doc = Document{};
     LineReader in(text);
     int32_t layercount = 0;
-    // Every layer takes at least five lines: the count is checked before anything is reserved.
-    if (!count(in, &layercount, "layer count", 0, 5, err)) return false;
+    // Every layer takes at least its header lines: the count is checked before anything is reserved.
+    if (!count(in, &layercount, "layer count", 0, kLayerHeaderLines, err)) return false;
     if (!count(in, &doc->headernumber, "header number", std::numeric_limits<int32_t>::min(), 0, err))
         return false;
     doc->layers.reserve(static_cast<size_t>(layercount));
     for (int32_t l = 0; l < layercount; ++l) {
         Layer& layer = doc->layers.emplace_back();
         int32_t keycount = 0;
-        if (!detail::text(in, &layer.texture, "texture name", err)) return false;
-        if (!detail::text(in, &layer.info1, "first info line", err)) return false;
-        if (!detail::text(in, &layer.info2, "second info line", err)) return false;
+        if (!readText(in, &layer.texture, "texture name", err)) return false;
+        if (!readText(in, &layer.info1, "first info line", err)) return false;
+        if (!readText(in, &layer.info2, "second info line", err)) return false;
         if (!count(in, &keycount, "key count", 0, 1, err)) return false;
         if (!count(in, &layer.blend, "blend mode", std::numeric_limits<int32_t>::min(), 0, err)) return false;
         layer.keys.reserve(static_cast<size_t>(keycount));
@@ -221,10 +180,24 @@ inline bool parse(std::string_view text, Document* doc, Error* err) {
     return true;
 }
 
-// The blend mode as the layer record keeps it (one byte): values outside 0..255 become 255, which
-// leaves blending unchanged like every value above 4.
-inline uint8_t blendByte(int32_t blend) {
+uint8_t blendByte(int32_t blend) {
     return static_cast<uint8_t>(blend < 0 || blend > 255 ? 255 : blend);
+}
+
+TextureKind textureKind(std::string_view name, int* buffer) {
+    if (name == "RT") return TextureKind::Framebuffer;
+    if (name == "GLOW") return TextureKind::Glow;
+    if (name.substr(0, 3) == "BUF") {
+        // Only the exact names BUF0.JPG ... BUF7.JPG are buffer textures; BUF8.JPG, BUF.JPG and
+        // the like have none.
+        if (name.size() == 8 && name[3] >= '0' && name[3] < '0' + kBuffers && name.substr(4) == ".JPG") {
+            if (buffer) *buffer = name[3] - '0';
+            return TextureKind::Buffer;
+        }
+        return TextureKind::NoBuffer;
+    }
+    if (name == "white.tga") return TextureKind::White;
+    return TextureKind::File;
 }
 
 } // namespace ife

@@ -1,9 +1,11 @@
-// A readable listing of a project file (*.kap): the header, the scene and interface lists with the
-// files the player would load for them, and every operator with its parameters decoded by type and
-// its keys. Reads through the player's own project reader, so a file it refuses is listed as
+// A readable listing of a project file (*.kap) for glider-inspect: the header, the scene and
+// interface lists with the files the player would load for them, and every operator with its
+// parameter fields (from the layout table of kap_operators.h), what they mean together, and its
+// keys. Reads through the same reader as the player's loader, so a file it refuses is listed as
 // refused with the same reason.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,5 +15,3 @@
 bool kapPrint(const uint8_t* data, size_t size, std::string_view name, std::string* out);
 // The same for a file (Linux path); false also when it cannot be read.
 bool kapPrintFile(const std::string& osPath, std::string* out);
-// The name of an operator type ("clear", "grab", ...; "unknown" for others).
-const char* kapOperatorName(int32_t optype);

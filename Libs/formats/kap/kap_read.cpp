@@ -1,7 +1,7 @@
 // Reading and checking project files: the whole file into memory, then one pass of the byte cursor
 // that checks every count against the bytes that remain before it takes anything. Shared by the
-// project loader and the file printer; nothing here logs or touches OpenGL.
-#include "timeline/kap.h"
+// project loader, the file printer and the fuzz entry; nothing here logs or touches OpenGL.
+#include "kap/kap_format.h"
 
 #include <glider/bytes.h>
 #include <glider/checked.h>
@@ -21,8 +21,8 @@ void copyShortString(char (&dst)[KAP_SHORTSTRING], const std::string& s) {
 
 // Fails the parse: names the part that ran short and where.
 int shortData(std::string* why, const char* what, size_t offset, size_t need, size_t left) {
-    *why = std::string("the file ends inside ") + what + " (at offset " + std::to_string(offset) +
-           ": " + std::to_string(need) + " bytes needed, " + std::to_string(left) + " left)";
+    *why = std::string("the file ends inside ") + what + " (at offset " + std::to_string(offset) + ": " +
+           std::to_string(need) + " bytes needed, " + std::to_string(left) + " left)";
     return KAP_IO_READ_PAST_END;
 }
 
@@ -36,9 +36,8 @@ int checkCount(std::string* why, const char* what, int32_t count, size_t recordS
     size_t need = 0;
     if (!glider::mulSize(count, recordSize, &need) || need > r.remaining()) {
         *why = std::string("the ") + what + " count " + std::to_string(count) + " needs " +
-               std::to_string(static_cast<unsigned long long>(count) * recordSize) +
-               " bytes at offset " + std::to_string(r.offset()) + ", but only " +
-               std::to_string(r.remaining()) + " are left";
+               std::to_string(static_cast<unsigned long long>(count) * recordSize) + " bytes at offset " +
+               std::to_string(r.offset()) + ", but only " + std::to_string(r.remaining()) + " are left";
         return KAP_IO_READ_PAST_END;
     }
     return 0;
@@ -62,7 +61,8 @@ int KapReadFile(std::string_view systemPath, std::vector<uint8_t>* bytes, std::s
     bytes->clear();
     uint8_t chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes->insert(bytes->end(), chunk, chunk + n);
     bool failed = std::ferror(f) != 0;
     int e = errno;
     std::fclose(f);
@@ -92,11 +92,13 @@ int KapParse(const uint8_t* data, size_t size, KapFile* out, std::string* why) {
     // Each list is checked against the bytes that remain before it is read or allocated.
     if (int e = checkCount(why, "scene", scenecount, KAP_PATH_SIZE, r)) return e;
     out->scenePaths.resize(static_cast<size_t>(scenecount));
-    for (std::string& p : out->scenePaths) r.readShortString(&p);
+    for (std::string& p : out->scenePaths)
+        r.readShortString(&p);
 
     if (int e = checkCount(why, "interface", interfacecount, KAP_PATH_SIZE, r)) return e;
     out->interfacePaths.resize(static_cast<size_t>(interfacecount));
-    for (std::string& p : out->interfacePaths) r.readShortString(&p);
+    for (std::string& p : out->interfacePaths)
+        r.readShortString(&p);
 
     if (int e = checkCount(why, "operator", operatorcount, KAP_OPERATOR_SIZE, r)) return e;
     out->operators.resize(static_cast<size_t>(operatorcount));

@@ -1,7 +1,10 @@
 // Writing project files (*.kap): a project described in plain records, turned into the file's
 // little-endian bytes. Paths are written as given (the player uses only their last component).
-// Used by the tests, by the show generator and by anyone who authors a project by hand.
+// Parameters are laid out by the table of kap_operators.h. Used by the tests, by the show generator
+// and by anyone who authors a project by hand.
 #pragma once
+
+#include "kap/kap_operators.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +20,7 @@ struct KapKeySpec {
 struct KapOperatorSpec {
     int32_t optype = 0;
     int32_t target = 0;
-    uint8_t params[32] = {};
+    uint8_t params[KAP_PARAM_BYTES] = {};
     std::string opname;
     std::vector<KapKeySpec> keys;
     // Overrides the key count written in the record (-1: the number of keys). For damaged files.
@@ -39,22 +42,28 @@ std::vector<uint8_t> kapWrite(const KapProjectSpec& project);
 // Writes the project file to `osPath` (a Linux path). False when it cannot be written.
 bool kapWriteFile(const KapProjectSpec& project, const std::string& osPath);
 
-// Operators of the general types, parameters laid out as the player reads them. Sizes are in the
-// authored 1024 x 768 space; 16-bit parameters are written little-endian.
+// Sets parameter `field` of `op` to `value` (its low 8 or 16 bits, as the field is wide).
+void kapSetParam(KapOperatorSpec* op, const KapParamField& field, int value);
+
+// Operators of every type, parameters laid out as the player reads them, named after their type.
+// Sizes are in the authored 1024 x 768 space.
 KapOperatorSpec kapViewport(int x, int y, int w, int h);
-KapOperatorSpec kapClear(uint8_t r, uint8_t g, uint8_t b, bool color, bool depth, bool accum,
-                         bool stencil);
+// component: 0 x, 1 y, 2 z. allObjects: every object of the scene instead of `object`.
+KapOperatorSpec kapObjectRotation(int32_t scene, int object, uint8_t component, bool allObjects);
+KapOperatorSpec kapCameraFov(int32_t scene);
+KapOperatorSpec kapClear(uint8_t r, uint8_t g, uint8_t b, bool color, bool depth, bool accum, bool stencil);
+KapOperatorSpec kapScene(int32_t target, bool particles, bool shadowed);
 KapOperatorSpec kapInterface(int32_t target);
 KapOperatorSpec kapNoise();
-// blend: 0 off, 1 additive (ONE, ONE), 2 colour (SRC_COLOR, ONE_MINUS_SRC_COLOR).
+// blend: an overlay blend code of blend_modes.h (0 off, 1 add, 2 colour).
 KapOperatorSpec kapBufferOverlay(uint8_t r, uint8_t g, uint8_t b, uint8_t buffer, uint8_t blend);
-// optype 2001 or 2002.
+// optype KAP_OP_SHADER_A or KAP_OP_SHADER_B.
 KapOperatorSpec kapShaderPass(int32_t optype, uint8_t buffer);
 // variant 0 draws h_blur, any other h1_blur, before the vertical pass.
 KapOperatorSpec kapBlur(uint8_t variant);
 KapOperatorSpec kapGrab(int x, int y, int w, int h, uint8_t buffer);
-// Sets the 16-bit parameter at bytes index, index + 1.
-void kapSetParam16(KapOperatorSpec* op, int index, int value);
+// A show effect, KAP_OP_EMITTER_FLICKER ... KAP_OP_EMITTER_SWITCH: no parameters.
+KapOperatorSpec kapEffect(int32_t optype);
 // One key.
 KapKeySpec kapKey(int32_t keystart, int32_t keyend, int32_t value1, int32_t value2, int32_t value3,
                   uint8_t curve = 0);

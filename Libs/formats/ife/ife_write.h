@@ -1,11 +1,10 @@
-// Writing and printing interface files (*.ife): an interface described in plain records, turned
-// into the text the player loads, and a readable listing of an interface file for glider-inspect.
-// Used by the tests, by the show generator and by anyone who authors an interface by hand.
+// Writing interface files (*.ife): an interface described in plain records, turned into the text
+// the player loads (format: ife_format.h). Used by the tests, by the show generator and by anyone
+// who authors an interface by hand.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // One key line. Time and interp are written as given (the player rounds them, halves to even).
@@ -21,7 +20,7 @@ struct IfeKeySpec {
 struct IfeLayerSpec {
     std::string texture;      // file name below the texture folder, or BUF0.JPG..BUF7.JPG, RT, GLOW
     std::string info1, info2; // stored by the player, no effect
-    int32_t blend = 0;        // 0 off, 1 add, 2 alpha, 3 inverse alpha, 4 colour
+    int32_t blend = 0;        // interface blend code of blend_modes.h
     std::vector<IfeKeySpec> keys;
     // Overrides the key count line (-1: the number of keys). For damaged files.
     int32_t keycountOverride = -1;
@@ -34,16 +33,11 @@ struct IfeInterfaceSpec {
     std::string comment;
 };
 
+// The shortest decimal text that reads back as `v` ("0" if none).
+std::string ifeNumber(float v);
 // The key line of `key`: eleven fields separated by single spaces.
 std::string ifeKeyLine(const IfeKeySpec& key);
 // The text of the interface file.
 std::string ifeWrite(const IfeInterfaceSpec& iface);
 // Writes the interface file to `osPath` (a Linux path). False when it cannot be written.
 bool ifeWriteFile(const IfeInterfaceSpec& iface, const std::string& osPath);
-
-// A readable listing of interface file text `text` as the player reads it (`name` heads it): the
-// header, then per layer its texture, blend mode and keys. A damaged file lists what was read and
-// ends with the error and its line. Returns false for a damaged file.
-bool ifePrint(std::string_view text, std::string_view name, std::string* out);
-// The same for a file (Linux path); false also when it cannot be read.
-bool ifePrintFile(const std::string& osPath, std::string* out);

@@ -1,0 +1,157 @@
+// Writing project files: header, path lists, operator records, then every operator's keys.
+#include "kap/kap_write.h"
+
+#include <glider/bytes.h>
+
+#include <cstdio>
+#include <initializer_list>
+
+std::vector<uint8_t> kapWrite(const KapProjectSpec& p) {
+    glider::ByteWriter w;
+    w.writeShortString(p.name);
+    w.writeI32LE(p.starttime);
+    w.writeI32LE(p.endtime);
+    w.writeI32LE(p.reserved1);
+    w.writeI32LE(p.reserved2);
+    w.writeI32LE(static_cast<int32_t>(p.scenes.size()));
+    w.writeI32LE(static_cast<int32_t>(p.interfaces.size()));
+    w.writeI32LE(static_cast<int32_t>(p.operators.size()));
+    for (const std::string& s : p.scenes)
+        w.writeShortString(s);
+    for (const std::string& s : p.interfaces)
+        w.writeShortString(s);
+    for (const KapOperatorSpec& op : p.operators) {
+        w.writeI32LE(op.optype);
+        w.writeI32LE(op.target);
+        w.writeBytes(op.params, sizeof op.params);
+        w.writeU32LE(0); // the key pointer: meaningless in the file
+        w.writeI32LE(op.keycountOverride >= 0 ? op.keycountOverride : static_cast<int32_t>(op.keys.size()));
+        w.writeShortString(op.opname);
+    }
+    for (const KapOperatorSpec& op : p.operators) {
+        for (const KapKeySpec& k : op.keys) {
+            w.writeI32LE(k.keystart);
+            w.writeI32LE(k.keyend);
+            w.writeU8(k.curve);
+            w.writeZeros(3);
+            w.writeI32LE(k.value1);
+            w.writeI32LE(k.value2);
+            w.writeI32LE(k.value3);
+        }
+    }
+    return w.data;
+}
+
+bool kapWriteFile(const KapProjectSpec& project, const std::string& osPath) {
+    std::vector<uint8_t> bytes = kapWrite(project);
+    FILE* f = std::fopen(osPath.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+void kapSetParam(KapOperatorSpec* op, const KapParamField& field, int value) {
+    op->params[field.offset] = static_cast<uint8_t>(value & 0xFF);
+    if (field.bits == 16) op->params[field.offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+namespace {
+
+struct ParamValue {
+    const KapParamField& field;
+    int value;
+};
+
+// An operator of `optype` named after its type, on `target`, with the given parameter values.
+KapOperatorSpec make(int32_t optype, int32_t target, std::initializer_list<ParamValue> values) {
+    KapOperatorSpec op;
+    op.optype = optype;
+    op.target = target;
+    op.opname = KapOperatorName(optype);
+    for (const ParamValue& p : values)
+        kapSetParam(&op, p.field, p.value);
+    return op;
+}
+
+} // namespace
+
+KapOperatorSpec kapViewport(int x, int y, int w, int h) {
+    return make(KAP_OP_VIEWPORT, 0,
+                {{KAP_P_VIEWPORT_X, x}, {KAP_P_VIEWPORT_Y, y}, {KAP_P_VIEWPORT_W, w}, {KAP_P_VIEWPORT_H, h}});
+}
+
+KapOperatorSpec kapObjectRotation(int32_t scene, int object, uint8_t component, bool allObjects) {
+    return make(KAP_OP_OBJECT_ROTATION, scene,
+                {{KAP_P_ROTATION_OBJECT, object},
+                 {KAP_P_ROTATION_COMPONENT, component},
+                 {KAP_P_ROTATION_ALL, allObjects}});
+}
+
+KapOperatorSpec kapCameraFov(int32_t scene) {
+    return make(KAP_OP_CAMERA_FOV, scene, {});
+}
+
+KapOperatorSpec kapClear(uint8_t r, uint8_t g, uint8_t b, bool color, bool depth, bool accum, bool stencil) {
+    return make(KAP_OP_CLEAR, 0,
+                {{KAP_P_CLEAR_R, r},
+                 {KAP_P_CLEAR_G, g},
+                 {KAP_P_CLEAR_B, b},
+                 {KAP_P_CLEAR_COLOUR, color},
+                 {KAP_P_CLEAR_DEPTH, depth},
+                 {KAP_P_CLEAR_ACCUM, accum},
+                 {KAP_P_CLEAR_STENCIL, stencil}});
+}
+
+KapOperatorSpec kapScene(int32_t target, bool particles, bool shadowed) {
+    return make(KAP_OP_SCENE, target, {{KAP_P_SCENE_PARTICLES, particles}, {KAP_P_SCENE_SHADOWED, shadowed}});
+}
+
+KapOperatorSpec kapInterface(int32_t target) {
+    return make(KAP_OP_INTERFACE, target, {});
+}
+
+KapOperatorSpec kapNoise() {
+    return make(KAP_OP_NOISE, 0, {});
+}
+
+KapOperatorSpec kapBufferOverlay(uint8_t r, uint8_t g, uint8_t b, uint8_t buffer, uint8_t blend) {
+    return make(KAP_OP_BUFFER_OVERLAY, 0,
+                {{KAP_P_OVERLAY_R, r},
+                 {KAP_P_OVERLAY_G, g},
+                 {KAP_P_OVERLAY_B, b},
+                 {KAP_P_OVERLAY_BUFFER, buffer},
+                 {KAP_P_OVERLAY_BLEND, blend}});
+}
+
+KapOperatorSpec kapShaderPass(int32_t optype, uint8_t buffer) {
+    return make(optype, 0, {{KAP_P_SHADER_BUFFER, buffer}});
+}
+
+KapOperatorSpec kapBlur(uint8_t variant) {
+    return make(KAP_OP_BLUR, 0, {{KAP_P_BLUR_VARIANT, variant}});
+}
+
+KapOperatorSpec kapGrab(int x, int y, int w, int h, uint8_t buffer) {
+    return make(KAP_OP_GRAB, 0,
+                {{KAP_P_GRAB_X, x},
+                 {KAP_P_GRAB_Y, y},
+                 {KAP_P_GRAB_W, w},
+                 {KAP_P_GRAB_H, h},
+                 {KAP_P_GRAB_BUFFER, buffer}});
+}
+
+KapOperatorSpec kapEffect(int32_t optype) {
+    return make(optype, 0, {});
+}
+
+KapKeySpec kapKey(int32_t keystart, int32_t keyend, int32_t value1, int32_t value2, int32_t value3,
+                  uint8_t curve) {
+    KapKeySpec k;
+    k.keystart = keystart;
+    k.keyend = keyend;
+    k.curve = curve;
+    k.value1 = value1;
+    k.value2 = value2;
+    k.value3 = value3;
+    return k;
+}
