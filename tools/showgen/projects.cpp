@@ -112,13 +112,12 @@ struct Project {
         for (int ms = fromMs; ms < toMs; ms += kBarMs)
             op.keys.push_back(span(ms, ms + kBeatMs, degrees - 12, degrees - 5, degrees, 1));
     }
-    // The grid wall pulsing on every beat of [fromMs, toMs), stronger on each bar.
+    // The grid wall pulsing on the first beat of every bar of [fromMs, toMs): a faint glow
+    // behind the set, fading from its centre lines.
     void gridPulses(int fromMs, int toMs, int32_t strength) {
-        auto& op = effect(KAP_OP_GRID, "grid pulses");
-        for (int ms = fromMs; ms < toMs; ms += kBeatMs) {
-            int32_t v = (ms / kBeatMs) % kBeatsPerBar == 0 ? strength : strength / 2;
-            op.keys.push_back(span(ms, ms + kBeatMs, v, v / 3, 0, 2));
-        }
+        auto& op = add(kapEffect(KAP_OP_GRID), "grid pulses");
+        for (int ms = fromMs; ms < toMs; ms += kBarMs)
+            op.keys.push_back(span(ms, ms + kBeatMs, strength, strength / 3, 0, 2));
     }
     // The neon rings of the storm tilting by 45 degrees a bar over [fromMs, toMs), each on its
     // own axis, eased.
@@ -173,7 +172,7 @@ Project part1() {
     p.effect(KAP_OP_EMITTER_SWITCH, "core whole").keys.push_back(p.hold(rise, drop, 0));
     p.sceneOver(kStormScene, rise, drop, storm::kRise, storm::kDrop, false, false);
     p.lightning(rise, drop);
-    p.gridPulses(rise, drop, 350);
+    p.gridPulses(rise, drop, 160);
     // Drop: the storm in hard shadow, beacons flickering, the core bursting, rings tilting.
     p.effect(KAP_OP_EMITTER_FLICKER, "beacons flicker").keys.push_back(p.hold(drop, drop2 - kBarMs, 1000));
     p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(drop2 - kBarMs, 50000, 0));
@@ -183,12 +182,12 @@ Project part1() {
     p.sceneOver(kStormScene, drop, drop2, storm::kDrop, storm::kDrop2, true, true);
     p.sceneOver(kStormScene, drop2, 50000, storm::kDrop2, storm::kDrop2 + 25, true, true);
     p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(drop, 50000, 0, 500, 1000));
-    p.gridPulses(drop, 50000, 200);
+    p.gridPulses(drop, 50000, 110);
     // 2D: the title over the approach, flashes and a glow over the drop.
     p.interfaceOver("title.ife", bar(2), rise);
     p.beatFlashes(drop, 50000, 260);
     p.add(kapGrab(0, 0, 1024, 768, 4), "grab for glow").keys.push_back(p.hold(drop, 50000, 1000));
-    p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(drop, 50000, 220));
+    p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(drop, 50000, 70));
     // Focus pull at the start, a blur swelling into the drop.
     p.blur(0, {p.span(0, bar(3), 1000, 400, 0, 1), p.span(bar(15), bar(16) + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(20), KAP_OP_SHADER_A);
@@ -217,7 +216,7 @@ Project part2() {
     p.fovPunches(kStormScene, 50000, brk, 60);
     p.sceneOver(kStormScene, 50000, brk, storm::kDrop2 + 25, storm::kLift, true, true);
     p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(50000, brk, 0, 500, 1000));
-    p.gridPulses(50000, brk, 260);
+    p.gridPulses(50000, brk, 120);
     // Break: the city at night, slow, its towers' shadows turning with the moon.
     p.fov(kCityScene).keys.push_back(p.span(brk, lift, 66, 58, 64, 1));
     p.sceneOver(kCityScene, brk, lift, 0, 1000, true, true);
@@ -226,7 +225,7 @@ Project part2() {
     p.effect(KAP_OP_EMITTER_FLICKER, "beacons flicker").keys.push_back(p.hold(lift, finale, 1000));
     p.sceneOver(kStormScene, lift, finale, storm::kLift, storm::kFinale, true, false);
     p.lightning(lift, finale);
-    p.gridPulses(lift, finale, 400);
+    p.gridPulses(lift, finale, 180);
     // Finale begins: away over the valley, in shadow again.
     p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(finale, 100000, 0));
     p.coreBursts(finale, 100000);
@@ -236,7 +235,7 @@ Project part2() {
     // 2D: flashes on the drops, a glow through the second drop, a blur swelling with the riser.
     p.beatFlashes(50000, brk, 240);
     p.beatFlashes(lift, 100000, 300);
-    p.blur(1, {p.hold(50000, brk, 500), p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
+    p.blur(1, {p.hold(50000, brk, 220), p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(28), KAP_OP_SHADER_B);
     p.stutter(bar(44), KAP_OP_SHADER_B);
     p.add(kapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 40));
@@ -260,7 +259,7 @@ Project part3() {
     p.effect(KAP_OP_POINT_CLOUD, "stars").keys.push_back(p.hold(100000, 124000, 1000));
     p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(100000, outro, 0, 500, 1000));
     p.beatFlashes(100000, outro, 300);
-    p.blur(1, {p.span(100000, outro, 300, 700, 300, 1)});
+    p.blur(1, {p.span(100000, outro, 150, 350, 100, 1)});
     // Outro: the credits roll, the title fades, black at the end.
     p.interfaceOver("credits.ife", outro, 124000);
     p.interfaceOver("outro.ife", bar(59), 124000);
