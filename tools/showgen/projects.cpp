@@ -235,7 +235,9 @@ Project part2() {
     // 2D: flashes on the drops, a glow through the second drop, a blur swelling with the riser.
     p.beatFlashes(50000, brk, 240);
     p.beatFlashes(lift, 100000, 300);
-    p.blur(1, {p.hold(50000, brk, 220), p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
+    // (A blur is a dozen full-screen passes: it swells at the turns of the music, not throughout.)
+    p.blur(1, {p.span(bar(31), brk + kBeatMs * 2, 0, 600, 0, 2),
+               p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(28), KAP_OP_SHADER_B);
     p.stutter(bar(44), KAP_OP_SHADER_B);
     p.add(kapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 40));
@@ -259,7 +261,7 @@ Project part3() {
     p.effect(KAP_OP_POINT_CLOUD, "stars").keys.push_back(p.hold(100000, 124000, 1000));
     p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(100000, outro, 0, 500, 1000));
     p.beatFlashes(100000, outro, 300);
-    p.blur(1, {p.span(100000, outro, 150, 350, 100, 1)});
+    p.blur(1, {p.span(bar(55), outro + kBeatMs * 2, 0, 800, 0, 2)});
     // Outro: the credits roll, the title fades, black at the end.
     p.interfaceOver("credits.ife", outro, 124000);
     p.interfaceOver("outro.ife", bar(59), 124000);
