@@ -1,5 +1,5 @@
 // glider-showgen OUTDIR: writes a complete, playable show into OUTDIR/data and OUTDIR/textures:
-// the music, the textures, the interfaces and the three projects. The same bytes on every run.
+// the music, the textures, the interfaces, the 3D scenes and the three projects. The same bytes on every run.
 // The image module is loaded from the runtime folder the generator stands in (its Modules folder),
 // or from the folder given with --modules.
 #include "modules.h"
@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     std::string why;
     showgen::Modules m;
     bool ok = showgen::modulesOpen(runtime, &m, &why) && showgen::writeTextures(m, out, &why) &&
-              showgen::writeInterfaces(out, &why) && showgen::writeProjects(out, &why);
+              showgen::writeInterfaces(out, &why) && showgen::writeScenes(out, &why) &&
+              showgen::writeProjects(out, &why);
     if (ok) {
         auto song = showgen::renderSong();
         ok = showgen::writeOggVorbis(out + "/data/music.ogg", song, showgen::kSampleRate, 0.4f, &why);

@@ -1,10 +1,12 @@
 // The show's three projects. Each covers a window of the show clock; its keys sit on the music's
 // beats and sections (music.h). Part 1 and part 2 span 50 s (a project-time unit is 50 ms, a beat
 // 10 units), part 3 spans 25 s (a unit is 25 ms, a beat 20 units), so every beat lands on a whole
-// unit.
+// unit. Every frame starts with a clear of colour, depth and stencil (the shadowed scenes count
+// their volumes in a clean stencil), then the 3D scenes with their effects, then the 2D overlays.
 #include "music.h"
 #include "show.h"
 
+#include "kap/kap_operators.h"
 #include "kap/kap_write.h"
 
 #include <cmath>
@@ -37,6 +39,14 @@ struct Project {
         op.opname = name;
         desc.operators.push_back(std::move(op));
         return desc.operators.back();
+    }
+    // The index of a scene in this project's list (added on first use).
+    int32_t scene(const char* file) {
+        std::string path = std::string("data\\") + file;
+        for (size_t i = 0; i < desc.scenes.size(); ++i)
+            if (desc.scenes[i] == path) return static_cast<int32_t>(i);
+        desc.scenes.push_back(path);
+        return static_cast<int32_t>(desc.scenes.size() - 1);
     }
     // A key over show times [fromMs, toMs).
     KapKeySpec span(int fromMs, int toMs, int32_t v1, int32_t v2, int32_t v3, uint8_t curve = 0) const {
@@ -75,10 +85,67 @@ struct Project {
         add(kapShaderPass(passType, 3), "stutter")
             .keys.push_back(kapKey(unit(atMs) + 1, unit(atMs + kBeatMs) - 1, 1000, 1000, 1000));
     }
-    void frame(uint8_t r, uint8_t g, uint8_t b) {
+    void frame() {
         add(kapViewport(0, 0, 1024, 768), "viewport").keys.push_back(hold(startMs, startMs + windowMs, 1000));
-        add(kapClear(r, g, b, true, true, false, false), "clear")
-            .keys.push_back(hold(startMs, startMs + windowMs, 1000));
+    }
+    // Colour, depth and stencil cleared over [fromMs, toMs), the colour the set's fog fades into.
+    void clearOver(uint8_t r, uint8_t g, uint8_t b, int fromMs, int toMs) {
+        add(kapClear(r, g, b, true, true, false, true), "clear").keys.push_back(hold(fromMs, toMs, 1000));
+    }
+    // A scene drawn over [fromMs, toMs) with its scene time running s0..s1 (its camera flight).
+    KapOperatorSpec& sceneOver(const char* file, int fromMs, int toMs, int32_t s0, int32_t s1, bool particles,
+                               bool shadowed) {
+        auto& o = add(kapScene(scene(file), particles, shadowed), shadowed ? "shadowed scene" : "scene");
+        o.keys.push_back(span(fromMs, toMs, s0, (s0 + s1) / 2, s1));
+        return o;
+    }
+    // One of the show effects (the storm's first-scene effects need no target).
+    KapOperatorSpec& effect(int32_t type, const char* name) { return add(kapEffect(type), name); }
+    // Rotation of one object (or, with `all`, of every object) of a scene about one axis.
+    KapOperatorSpec& rotation(const char* file, int object, uint8_t axis, bool all) {
+        return add(kapObjectRotation(scene(file), object, axis, all), all ? "spin all" : "tilt");
+    }
+    KapOperatorSpec& fov(const char* file) { return add(kapCameraFov(scene(file)), "field of view"); }
+    // Field-of-view punches on the first beat of every bar of [fromMs, toMs): narrow, then back.
+    void fovPunches(const char* file, int fromMs, int toMs, int32_t degrees) {
+        auto& op = fov(file);
+        for (int ms = fromMs; ms < toMs; ms += kBarMs)
+            op.keys.push_back(span(ms, ms + kBeatMs, degrees - 12, degrees - 5, degrees, 1));
+    }
+    // The grid wall pulsing on the first beat of every bar of [fromMs, toMs): a faint glow
+    // behind the set, fading from its centre lines.
+    void gridPulses(int fromMs, int toMs, int32_t strength) {
+        auto& op = add(kapEffect(KAP_OP_GRID), "grid pulses");
+        for (int ms = fromMs; ms < toMs; ms += kBarMs)
+            op.keys.push_back(span(ms, ms + kBeatMs, strength, strength / 3, 0, 2));
+    }
+    // The neon rings of the storm tilting by 45 degrees a bar over [fromMs, toMs), each on its
+    // own axis, eased.
+    void ringTilts(int fromMs, int toMs) {
+        for (int i = 0; i < storm::kRings; ++i) {
+            auto& op = rotation(kStormScene, storm::kFirstRing + i, static_cast<uint8_t>(i % 2), false);
+            int32_t angle = 0;
+            for (int ms = fromMs; ms < toMs; ms += kBarMs) {
+                int32_t next = angle + (i % 2 ? -45 : 45) * (1 + i % 3);
+                op.keys.push_back(span(ms, ms + kBarMs, angle, (angle + next) / 2, next, 1));
+                angle = next;
+            }
+        }
+    }
+    // The core bursting into sparks on the first beat of every other bar, the sphere back after.
+    void coreBursts(int fromMs, int toMs) {
+        auto& op = effect(KAP_OP_EMITTER_SWITCH, "core bursts");
+        for (int ms = fromMs; ms < toMs; ms += 2 * kBarMs) {
+            op.keys.push_back(hold(ms, ms + kBeatMs, 1000));
+            op.keys.push_back(hold(ms + kBeatMs, std::min(toMs, ms + 2 * kBarMs), 0));
+        }
+    }
+    // The lightning build-up: strikes travel along the knot while the set builds face by face;
+    // the last bar holds 1000 so that the whole set stands when the strikes end.
+    void lightning(int fromMs, int toMs) {
+        auto& op = effect(KAP_OP_LIGHTNING_TUNNEL, "lightning and tunnel");
+        op.keys.push_back(span(fromMs, toMs - kBarMs, 0, 500, 1000));
+        op.keys.push_back(hold(toMs - kBarMs, toMs, 1000));
     }
 };
 
@@ -88,75 +155,117 @@ constexpr int bar(int n) {
 
 Project part1() {
     Project p("glider part 1: arrival", 0, 50000);
-    p.frame(0, 0, 0);
-    // Intro: the sky opens, sparks rise, the title arrives.
-    p.interfaceOver("intro.ife", 0, bar(8));
-    // Rise: rings fly through trails of the previous frames, the grid turns below.
-    p.add(kapInterface(p.iface("feedback.ife")), "trails").keys.push_back(p.hold(bar(8), bar(16), 500));
-    p.interfaceOver("tunnel.ife", bar(8), bar(16));
-    p.interfaceOver("grid.ife", bar(12), bar(16));
-    p.add(kapGrab(0, 0, 1024, 768, 2), "grab for trails").keys.push_back(p.hold(bar(8), bar(16), 1000));
-    // Drop: the star burst on the beat.
-    p.interfaceOver("burst.ife", bar(16), 50000);
-    p.beatFlashes(bar(16), 50000, 450);
-    // A glow over the drop from the picture itself.
-    p.add(kapGrab(0, 0, 1024, 768, 4), "grab for glow").keys.push_back(p.hold(bar(16), 50000, 1000));
-    p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(bar(16), 50000, 250));
+    const int rise = bar(8), drop = bar(16), drop2 = bar(24);
+    // The storm is the first scene (the effects address it) and the halo the second interface.
+    p.scene(kStormScene);
+    p.iface("flash.ife");
+    p.iface("halo.ife");
+    p.frame();
+    p.clearOver(0, 0, 0, 0, rise);
+    p.clearOver(31, 26, 51, rise, 50000);
+    // Intro: the approach to the station through the stars.
+    p.fov(kSpaceScene).keys.push_back(p.span(0, rise, 75, 65, 55, 1));
+    p.sceneOver(kSpaceScene, 0, rise, space::kIntro, space::kFinale, true, true);
+    p.effect(KAP_OP_POINT_CLOUD, "stars").keys.push_back(p.hold(0, rise, 1000));
+    // Rise: the storm builds out of the lightning, the grid wall pulses on the bar.
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(rise, drop, 0));
+    p.effect(KAP_OP_EMITTER_SWITCH, "core whole").keys.push_back(p.hold(rise, drop, 0));
+    p.sceneOver(kStormScene, rise, drop, storm::kRise, storm::kDrop, false, false);
+    p.lightning(rise, drop);
+    p.gridPulses(rise, drop, 160);
+    // Drop: the storm in hard shadow, beacons flickering, the core bursting, rings tilting.
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons flicker").keys.push_back(p.hold(drop, drop2 - kBarMs, 1000));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(drop2 - kBarMs, 50000, 0));
+    p.coreBursts(drop, 50000);
+    p.ringTilts(drop, 50000);
+    p.fovPunches(kStormScene, drop, 50000, 60);
+    p.sceneOver(kStormScene, drop, drop2, storm::kDrop, storm::kDrop2, true, true);
+    p.sceneOver(kStormScene, drop2, 50000, storm::kDrop2, storm::kDrop2 + 25, true, true);
+    p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(drop, 50000, 0, 500, 1000));
+    p.gridPulses(drop, 50000, 110);
+    // 2D: the title over the approach, flashes and a glow over the drop.
+    p.interfaceOver("title.ife", bar(2), rise);
+    p.beatFlashes(drop, 50000, 260);
+    p.add(kapGrab(0, 0, 1024, 768, 4), "grab for glow").keys.push_back(p.hold(drop, 50000, 1000));
+    p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(drop, 50000, 70));
     // Focus pull at the start, a blur swelling into the drop.
-    p.blur(0, {p.span(0, bar(4), 1000, 400, 0, 1), p.span(bar(15), bar(16) + kBeatMs * 2, 0, 1000, 0, 2)});
+    p.blur(0, {p.span(0, bar(3), 1000, 400, 0, 1), p.span(bar(15), bar(16) + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(20), KAP_OP_SHADER_A);
     p.stutter(bar(23) + 2 * kBeatMs, KAP_OP_SHADER_A);
     // Grain over everything, a flicker burst at the drop.
-    p.add(kapNoise(), "grain").keys.push_back(p.span(0, 50000, 160, 60, 50));
-    p.add(kapNoise(), "flicker")
-        .keys.push_back(p.span(bar(16) - kBeatMs, bar(16) + kBeatMs, KAP_FLICKER_VALUE, 0, 0));
+    p.add(kapNoise(), "grain").keys.push_back(p.span(0, 50000, 120, 50, 40));
+    p.add(kapNoise(), "flicker").keys.push_back(p.span(bar(16) - kBeatMs, bar(16) + kBeatMs, -303, 0, 0));
     return p;
 }
 
 Project part2() {
     Project p("glider part 2: motion", 50000, 100000);
-    const int drop2End = bar(32), breakEnd = bar(40), liftEnd = bar(48);
-    p.frame(0, 0, 0);
-    // Second drop: the kaleidoscope, glowing.
-    p.interfaceOver("kaleido.ife", 50000, drop2End);
-    p.beatFlashes(50000, drop2End, 400);
-    // Break: a deep blue field, the grid and the bands drift.
-    p.add(kapClear(20, 12, 70, true, false, false, false), "break colour")
-        .keys.push_back(p.span(drop2End, breakEnd, 0, 1000, 1000, 1));
-    p.interfaceOver("grid.ife", drop2End, breakEnd);
-    p.interfaceOver("bands.ife", drop2End, breakEnd);
-    // Lift: trails, rings and the burst together.
-    p.add(kapInterface(p.iface("feedback.ife")), "trails").keys.push_back(p.hold(breakEnd, liftEnd, 500));
-    p.interfaceOver("tunnel.ife", breakEnd, liftEnd);
-    p.interfaceOver("burst.ife", breakEnd, liftEnd);
-    p.add(kapGrab(0, 0, 1024, 768, 2), "grab for trails").keys.push_back(p.hold(breakEnd, liftEnd, 1000));
-    p.beatFlashes(breakEnd, liftEnd, 500);
-    // Finale begins: the kaleidoscope returns.
-    p.interfaceOver("kaleido.ife", liftEnd, 100000);
-    p.beatFlashes(liftEnd, 100000, 500);
-    // Glow through the second drop, a blur swelling with the riser.
-    p.blur(1, {p.hold(50000, drop2End, 700), p.span(bar(36), breakEnd + kBeatMs * 2, 0, 1000, 0, 2)});
+    const int brk = bar(32), lift = bar(40), finale = bar(48);
+    p.scene(kStormScene); // the same file as part 1: loaded once, shared through the cache
+    p.iface("flash.ife");
+    p.iface("halo.ife");
+    p.frame();
+    p.clearOver(31, 26, 51, 50000, brk);
+    p.clearOver(26, 31, 64, brk, lift);
+    p.clearOver(31, 26, 51, lift, 100000);
+    // Second drop: low round the knot, the core bursting every other bar.
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons flicker").keys.push_back(p.hold(50000, brk - kBarMs, 1000));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(brk - kBarMs, brk, 0));
+    p.coreBursts(50000, brk);
+    p.ringTilts(50000, brk);
+    p.fovPunches(kStormScene, 50000, brk, 60);
+    p.sceneOver(kStormScene, 50000, brk, storm::kDrop2 + 25, storm::kLift, true, true);
+    p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(50000, brk, 0, 500, 1000));
+    p.gridPulses(50000, brk, 120);
+    // Break: the city at night, slow, its towers' shadows turning with the moon.
+    p.fov(kCityScene).keys.push_back(p.span(brk, lift, 66, 58, 64, 1));
+    p.sceneOver(kCityScene, brk, lift, 0, 1000, true, true);
+    // Lift: back into the storm, up through the tunnel while it builds a second time.
+    p.effect(KAP_OP_EMITTER_SWITCH, "core whole").keys.push_back(p.hold(lift, finale, 0));
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons flicker").keys.push_back(p.hold(lift, finale, 1000));
+    p.sceneOver(kStormScene, lift, finale, storm::kLift, storm::kFinale, true, false);
+    p.lightning(lift, finale);
+    p.gridPulses(lift, finale, 180);
+    // Finale begins: away over the valley, in shadow again.
+    p.effect(KAP_OP_EMITTER_FLICKER, "beacons off").keys.push_back(p.hold(finale, 100000, 0));
+    p.coreBursts(finale, 100000);
+    p.ringTilts(finale, 100000);
+    p.sceneOver(kStormScene, finale, 100000, storm::kFinale, storm::kEnd, true, true);
+    p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(finale, 100000, 1000, 500, 0));
+    // 2D: flashes on the drops, a glow through the second drop, a blur swelling with the riser.
+    p.beatFlashes(50000, brk, 240);
+    p.beatFlashes(lift, 100000, 300);
+    // (A blur is a dozen full-screen passes: it swells at the turns of the music, not throughout.)
+    p.blur(1, {p.span(bar(31), brk + kBeatMs * 2, 0, 600, 0, 2),
+               p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(28), KAP_OP_SHADER_B);
     p.stutter(bar(44), KAP_OP_SHADER_B);
-    p.add(kapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 50));
-    p.add(kapNoise(), "flicker")
-        .keys.push_back(p.span(breakEnd - kBeatMs, breakEnd + kBeatMs, KAP_FLICKER_VALUE, 0, 0));
+    p.add(kapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 40));
+    p.add(kapNoise(), "flicker").keys.push_back(p.span(lift - kBeatMs, lift + kBeatMs, -303, 0, 0));
     return p;
 }
 
 Project part3() {
     // The window runs past the show's end at 124 s so that a unit stays a whole 25 ms.
     Project p("glider part 3: farewell", 100000, 125000);
-    const int outroStart = bar(56);
-    p.frame(0, 0, 0);
-    p.interfaceOver("kaleido.ife", 100000, outroStart);
-    p.interfaceOver("burst.ife", 100000, outroStart);
-    p.beatFlashes(100000, outroStart, 500);
-    p.blur(1, {p.span(100000, outroStart, 300, 800, 300, 1)});
+    const int outro = bar(56);
+    p.scene(kSpaceScene);
+    p.iface("flash.ife");
+    p.iface("halo.ife");
+    p.frame();
+    p.clearOver(0, 0, 0, 100000, 125000);
+    // Finale and outro: round the station, everything turning, then away into the stars.
+    p.rotation(kSpaceScene, 0, 2, true).keys.push_back(p.span(100000, 124000, 0, 60, 120));
+    p.fovPunches(kSpaceScene, 100000, outro, 55);
+    p.sceneOver(kSpaceScene, 100000, 124000, space::kFinale, space::kEnd, true, true);
+    p.effect(KAP_OP_POINT_CLOUD, "stars").keys.push_back(p.hold(100000, 124000, 1000));
+    p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(100000, outro, 0, 500, 1000));
+    p.beatFlashes(100000, outro, 300);
+    p.blur(1, {p.span(bar(55), outro + kBeatMs * 2, 0, 800, 0, 2)});
     // Outro: the credits roll, the title fades, black at the end.
-    p.interfaceOver("credits.ife", outroStart, 124000);
+    p.interfaceOver("credits.ife", outro, 124000);
     p.interfaceOver("outro.ife", bar(59), 124000);
-    p.add(kapNoise(), "grain").keys.push_back(p.span(100000, 124000, 50, 50, 0));
+    p.add(kapNoise(), "grain").keys.push_back(p.span(100000, 124000, 40, 40, 0));
     return p;
 }
 

@@ -1,5 +1,6 @@
 // The show's textures, painted procedurally and written in every format the player reads.
 #include "show.h"
+#include "mesh.h"
 #include "texture_files.h"
 
 #include <algorithm>
@@ -155,6 +156,95 @@ bool band(const std::string& path, std::string* why) {
     return writeTgaColourMapped(path, idx, w, h, palette, why);
 }
 
+// ---- The scenes' surfaces ------------------------------------------------------------------
+
+// Rock and moss for the valley floor, tiled many times over the ground.
+Image terrainRock() {
+    Image img(256, 256);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            float u = static_cast<float>(x) / img.w, v = static_cast<float>(y) / img.h;
+            float n = fbm(u, v, 8, 5, 31), m = fbm(u, v, 4, 3, 37);
+            float moss = std::clamp((m - 0.5f) * 4.0f, 0.0f, 1.0f);
+            float k = 0.35f + 0.65f * n;
+            img.at(x, y) = {k * (0.55f - 0.25f * moss), k * (0.5f + 0.1f * moss), k * (0.55f - 0.2f * moss),
+                            1.0f};
+        }
+    return img;
+}
+
+// Tower facades: rows of lit and dark windows between concrete bands.
+Image towerFacade() {
+    Image img(128, 256);
+    Scatter lit(7);
+    for (int wy = 0; wy < 16; ++wy)
+        for (int wx = 0; wx < 8; ++wx) {
+            float on = lit.next();
+            Rgba window = on > 0.55f  ? Rgba{1.0f, 0.8f, 0.45f, 1}
+                          : on > 0.4f ? Rgba{0.5f, 0.75f, 1.0f, 1}
+                                      : Rgba{0.06f, 0.07f, 0.1f, 1};
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    bool frame = x < 3 || x > 12 || y < 4 || y > 12;
+                    float grain = 0.25f + 0.1f * fbm(static_cast<float>(wx * 16 + x) / 128.0f,
+                                                     static_cast<float>(wy * 16 + y) / 256.0f, 8, 2, 41);
+                    img.at(wx * 16 + x, wy * 16 + y) = frame ? Rgba{grain, grain, grain * 1.1f, 1} : window;
+                }
+        }
+    return img;
+}
+
+// A steel lattice: bars with holes (alpha 0) between them, for alpha-tested screens.
+Image lattice() {
+    Image img(128, 128);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            int a = (x + y) % 32, b = (x - y + 128) % 32;
+            bool bar = a < 4 || b < 4 || x < 4 || x > 123 || y < 4 || y > 123;
+            float k = 0.4f + 0.3f * static_cast<float>((x * 7 + y * 3) % 16) / 16.0f;
+            img.at(x, y) = bar ? Rgba{k, k * 0.9f, k * 0.8f, 1} : Rgba{0, 0, 0, 0};
+        }
+    return img;
+}
+
+// A chrome sphere map: a bright sky above a dark horizon band and a warm floor.
+Image chrome() {
+    Image img(256, 256);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            float dx = (static_cast<float>(x) - 127.5f) / 128.0f,
+                  dy = (static_cast<float>(y) - 127.5f) / 128.0f;
+            float r = std::min(1.0f, std::hypot(dx, dy));
+            float up = -dy; // reflected direction, roughly
+            Rgba sky{0.45f + 0.4f * up, 0.55f + 0.35f * up, 0.9f, 1}, floor{0.35f, 0.2f, 0.15f, 1};
+            float t = std::clamp(up * 3.0f + 0.5f, 0.0f, 1.0f);
+            Rgba c{floor.r + (sky.r - floor.r) * t, floor.g + (sky.g - floor.g) * t,
+                   floor.b + (sky.b - floor.b) * t, 1};
+            float band = std::exp(-up * up * 60.0f) * 0.8f; // the bright horizon line
+            float spot =
+                std::pow(std::max(0.0f, 1.0f - std::hypot(dx + 0.35f, dy + 0.4f) * 3.0f), 2.0f) * 2.0f;
+            float k = 1.0f - 0.3f * r * r;
+            img.at(x, y) = {(c.r + band + spot) * k, (c.g + band + spot) * k, (c.b + band * 0.8f + spot) * k,
+                            1};
+        }
+    return img;
+}
+
+// The halo the ring effect wraps around the centrepiece: soft streaks along the ring, bright at
+// the middle of its width, transparent at both edges.
+Image halo() {
+    Image img(256, 64);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            float u = static_cast<float>(x) / img.w, v = static_cast<float>(y) / img.h;
+            float across = std::sin(v * 3.14159265f);
+            float streak = 0.5f + 0.5f * fbm(u, v * 0.25f, 16, 3, 53);
+            float a = std::clamp(across * across * streak * 1.4f, 0.0f, 1.0f);
+            img.at(x, y) = {0.55f + 0.45f * streak, 0.7f + 0.3f * v, 1.0f, a};
+        }
+    return img;
+}
+
 } // namespace
 
 bool writeTextures(Modules& m, const std::string& outDir, std::string* why) {
@@ -172,6 +262,11 @@ bool writeTextures(Modules& m, const std::string& outDir, std::string* why) {
            writeDds(t + "spark.dds", spark(), Dxt::DXT5, why) &&
            writeDds(t + "grid.dds", grid(), Dxt::DXT1, why) &&
            writeDdzFromDds(m, t + "grid.dds", t + "grid.ddz", why) &&
+           writeDds(t + "terrain.dds", terrainRock(), Dxt::DXT1, why) &&
+           writeDds(t + "tower.dds", towerFacade(), Dxt::DXT1, why) &&
+           writeDds(t + "lattice.dds", lattice(), Dxt::DXT5, why) &&
+           writeJpeg(m, t + "chrome.jpg", chrome(), false, why) &&
+           writePng(m, t + "halo.png", halo(), true, why) &&
            (std::remove((t + "grid.dds").c_str()) == 0 || (*why = "cannot remove the DDZ's source", false));
 }
 
