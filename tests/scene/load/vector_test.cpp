@@ -2,17 +2,13 @@
 // precision rule (double intermediates, one rounding to float per stored component).
 #include "scene/scx.h"
 
+#include "scene_expect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-void expectVec(const _SCX_VECTOR& v, float x, float y, float z) {
-    EXPECT_FLOAT_EQ(v.x, x);
-    EXPECT_FLOAT_EQ(v.y, y);
-    EXPECT_FLOAT_EQ(v.z, z);
-}
 
 struct BinaryCase {
     _SCX_VECTOR a, b;
