@@ -1,6 +1,7 @@
 // GL test support: Base, the player's GL binding, a hidden SDL window with a compatibility context
 // and pixel read-back.
 #include "gl_test.h"
+#include "player_base.h"
 
 #include "core/base.h"
 #include "core/gl.h"
@@ -26,13 +27,7 @@ bool startBase(std::string* why) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) startFolder = cwd;
     if (!baseStart(&base, {"-v"}, why)) return false;
-    // The player calls Base through variables named like Base's functions: fill them from the
-    // started module, as the player's own binding would.
-#define X(ret, name, params) ::name = base.name;
-    BASE_LISTED_FUNCTIONS(X)
-    BASE_UNLISTED_FUNCTIONS(X)
-#undef X
-    baseLib = base.lib;
+    bindPlayerToBase(base);
     baseBound = true;
     return true;
 }

@@ -67,16 +67,20 @@ TestMesh sphereMesh(int slices, int stacks, float radius) {
     return m;
 }
 
-uint32_t testWhiteTexture() {
-    const uint8_t white[3] = {255, 255, 255};
+uint32_t testTexture(int width, int height, const uint8_t* rgb) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
     return name;
+}
+
+uint32_t testWhiteTexture() {
+    const uint8_t white[3] = {255, 255, 255};
+    return testTexture(1, 1, white);
 }
 
 TestScene::TestScene() : scene{} {

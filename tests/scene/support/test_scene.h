@@ -28,6 +28,9 @@ TestMesh cubeMesh(_SCX_VECTOR centre, float half);
 // A closed sphere of 2 x slices x (stacks - 1) faces, front sides outwards.
 TestMesh sphereMesh(int slices, int stacks, float radius);
 
+// A width x height RGB texture of tightly packed texels `rgb`, bottom row first, nearest filtering
+// (needs GL); the caller deletes it.
+uint32_t testTexture(int width, int height, const uint8_t* rgb);
 // A 1 x 1 white RGB texture (needs GL); the caller deletes it.
 uint32_t testWhiteTexture();
 
