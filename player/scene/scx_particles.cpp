@@ -111,24 +111,21 @@ void drawAndMove(_SCX_SCENE* scene, const Billboard& axes) {
             if (p.colorattrib & 8) s = (1.0f - life) * e.size;
             glColor4f(c.r, c.g, c.b, 1.0f);
 
-            // Corners q - s r, q - s u, q + s u, q + s r.
+            // A strip over the corners q - s r, q - s u, q + s u, q + s r.
             const _SCX_VECTOR& q = p.position;
-            _SCX_VECTOR sr, su, corner;
+            _SCX_VECTOR sr, su, corners[4];
             vecScale(r, s, sr);
             vecScale(u, s, su);
+            vecSub(q, sr, corners[0]);
+            vecSub(q, su, corners[1]);
+            vecAdd(q, su, corners[2]);
+            vecAdd(q, sr, corners[3]);
+            constexpr float kTexCoords[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
             glBegin(GL_TRIANGLE_STRIP);
-            glTexCoord2f(0.0f, 0.0f);
-            vecSub(q, sr, corner);
-            glVertex3f(corner.x, corner.y, corner.z);
-            glTexCoord2f(1.0f, 0.0f);
-            vecSub(q, su, corner);
-            glVertex3f(corner.x, corner.y, corner.z);
-            glTexCoord2f(0.0f, 1.0f);
-            vecAdd(q, su, corner);
-            glVertex3f(corner.x, corner.y, corner.z);
-            glTexCoord2f(1.0f, 1.0f);
-            vecAdd(q, sr, corner);
-            glVertex3f(corner.x, corner.y, corner.z);
+            for (int k = 0; k < 4; ++k) {
+                glTexCoord2f(kTexCoords[k][0], kTexCoords[k][1]);
+                glVertex3f(corners[k].x, corners[k].y, corners[k].z);
+            }
             glEnd();
         }
         p.power -= p.deltapower;

@@ -1,7 +1,6 @@
 // Load-time preprocessing: camera tangents, face normals and centres, the volume index pattern.
 #include "scene/scx.h"
 #include "scene_support.h"
-
 #include "scene_expect.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 // The vector operations: a table of cases per operation, aliasing of output and input, and the
 // precision rule (double intermediates, one rounding to float per stored component).
 #include "scene/scx.h"
-
 #include "scene_expect.h"
 
 #include <gtest/gtest.h>

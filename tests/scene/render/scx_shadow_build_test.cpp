@@ -2,7 +2,6 @@
 // a lone triangle and of a closed cube, the position-track offset (and that rotation plays no
 // part), and casters the construction refuses.
 #include "test_scene.h"
-
 #include "scene_expect.h"
 
 #include <gtest/gtest.h>

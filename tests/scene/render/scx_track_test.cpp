@@ -2,7 +2,6 @@
 // both ends, inner key times, missing tangents, keys out of time order and indices outside the
 // lists.
 #include "test_scene.h"
-
 #include "scene_expect.h"
 
 #include <gtest/gtest.h>
