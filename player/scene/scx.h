@@ -4,6 +4,7 @@
 // buffers needs a current GL context. Parsing, checking and preprocessing do not.
 #pragma once
 
+#include "scene/scx_vector.h"
 #include "scx/scx_records.h"
 
 #include <cstddef>
@@ -12,16 +13,9 @@
 
 struct ScxHooks;
 
-// ---- Vector operations (scx_vector.cpp) ---------------------------------------------------
-// Inputs are read completely before the output is written, so an output may alias an input.
-// Intermediate results in double precision, each stored component converted to float.
-void vecZero(_SCX_VECTOR& v);
-void vecAdd(const _SCX_VECTOR& a, const _SCX_VECTOR& b, _SCX_VECTOR& out);
-void vecSub(const _SCX_VECTOR& a, const _SCX_VECTOR& b, _SCX_VECTOR& out);
-void vecScale(const _SCX_VECTOR& v, float s, _SCX_VECTOR& out);
-void vecCross(const _SCX_VECTOR& a, const _SCX_VECTOR& b, _SCX_VECTOR& out);
-float vecLength(const _SCX_VECTOR& v);
-void vecNormalize(const _SCX_VECTOR& v, _SCX_VECTOR& out);
+// ---- Vector operations (scx_vector.h, inline) ---------------------------------------------
+// vecZero, vecAdd, vecSub, vecScale, vecCross, vecLength, vecNormalize: double intermediates,
+// one rounding to float per stored component; an output may alias an input.
 
 // ---- Loading (scx_load.cpp) ---------------------------------------------------------------
 // Reads the scene file `filename` (a system path, '\' separates folders) into `scene`, checks
@@ -93,8 +87,7 @@ void scxDrawObjectShadowBase(_SCX_SCENE* scene, int32_t index, float t);
 // ---- Shadow volumes (scx_shadow.cpp) ------------------------------------------------------
 // Builds the silhouette quads of one caster into scene->volume (no GL): returns the quad count,
 // also stored in scene->volumequadcount.
-int32_t scxBuildShadowVolume(_SCX_SCENE* scene, int32_t index, const _SCX_VECTOR& lightpos,
-                             float t);
+int32_t scxBuildShadowVolume(_SCX_SCENE* scene, int32_t index, const _SCX_VECTOR& lightpos, float t);
 // Marks the pixels in the shadow of light position `lightpos` in the stencil buffer.
 void scxRenderShadowVolumes(_SCX_SCENE* scene, const _SCX_VECTOR& lightpos, float t);
 // The whole shadowed scene from light 0: the base pass, the volumes, a depth clear, then the lit

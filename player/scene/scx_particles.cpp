@@ -22,7 +22,8 @@ struct Billboard {
 
 // The sprite axes from the camera direction D = eye - target = (a, b, c): right (-c, 0, a) and up
 // (-ab, a^2 + c^2, -cb), both normalised. False when either has no length (a camera looking
-// straight along y): then nothing is emitted, drawn or moved.
+// straight along y): then nothing is emitted, drawn or moved. Computed in double from the camera to
+// the stored axes (vecNormalize would round the direction and its length to float first).
 bool billboardAxes(Billboard* axes) {
     const double a = static_cast<double>(cameraeye.x) - cameratarget.x;
     const double b = static_cast<double>(cameraeye.y) - cameratarget.y;
@@ -76,8 +77,7 @@ void emit(_SCX_SCENE* scene, float t) {
         if (!e.particleenabled || o.rejected || e.newparticle <= 0) continue;
         _SCX_VECTOR at = o.pivot;
         if (o.poskeycount > 0) {
-            const _SCX_VECTOR offset = scxObjectPositionAt(scene, i, t);
-            at = _SCX_VECTOR{at.x + offset.x, at.y + offset.y, at.z + offset.z};
+            vecAdd(at, scxObjectPositionAt(scene, i, t), at);
         }
         for (int32_t n = 0; n < e.newparticle; ++n) {
             while (lowestDead < count && !pool[lowestDead].dead)
@@ -111,21 +111,25 @@ void drawAndMove(_SCX_SCENE* scene, const Billboard& axes) {
             if (p.colorattrib & 8) s = (1.0f - life) * e.size;
             glColor4f(c.r, c.g, c.b, 1.0f);
 
+            // A strip over the corners q - s r, q - s u, q + s u, q + s r.
             const _SCX_VECTOR& q = p.position;
+            _SCX_VECTOR sr, su, corners[4];
+            vecScale(r, s, sr);
+            vecScale(u, s, su);
+            vecSub(q, sr, corners[0]);
+            vecSub(q, su, corners[1]);
+            vecAdd(q, su, corners[2]);
+            vecAdd(q, sr, corners[3]);
+            constexpr float kTexCoords[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
             glBegin(GL_TRIANGLE_STRIP);
-            glTexCoord2f(0.0f, 0.0f);
-            glVertex3f(q.x - s * r.x, q.y - s * r.y, q.z - s * r.z);
-            glTexCoord2f(1.0f, 0.0f);
-            glVertex3f(q.x - s * u.x, q.y - s * u.y, q.z - s * u.z);
-            glTexCoord2f(0.0f, 1.0f);
-            glVertex3f(q.x + s * u.x, q.y + s * u.y, q.z + s * u.z);
-            glTexCoord2f(1.0f, 1.0f);
-            glVertex3f(q.x + s * r.x, q.y + s * r.y, q.z + s * r.z);
+            for (int k = 0; k < 4; ++k) {
+                glTexCoord2f(kTexCoords[k][0], kTexCoords[k][1]);
+                glVertex3f(corners[k].x, corners[k].y, corners[k].z);
+            }
             glEnd();
         }
         p.power -= p.deltapower;
-        p.position = _SCX_VECTOR{p.position.x + p.velocity.x, p.position.y + p.velocity.y,
-                                 p.position.z + p.velocity.z};
+        vecAdd(p.position, p.velocity, p.position);
         if (!(p.power > 0.0f)) p.dead = 1;
     }
 }

@@ -210,6 +210,7 @@ void pushObjectTransform(const _SCX_SCENE* scene, int32_t index, const _SCX_OBJE
 }
 
 // Distance culling against the camera of the last evaluation; the track offset is not included.
+// The distance stays in double (vecSub and vecLength would round the difference to float first).
 bool withinCullDistance(const _SCX_SCENE* scene, const _SCX_OBJECT& o) {
     if (o.cullmode == 0) return true;
     if (o.cullmode != 1) return false;
@@ -279,6 +280,44 @@ void drawTriangles(int64_t faces) {
     if (faces > 0) glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(faces * 3), GL_UNSIGNED_INT, nullptr);
 }
 
+// `faces` triangles of the object's index buffer over the streams `s`, which are then turned off.
+// The index buffer stays bound.
+void drawAndCloseStreams(const _SCX_OBJECT& o, Streams s, int64_t faces) {
+    glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLuint>(o.indexbuffer));
+    drawTriangles(faces);
+    disableStreams(s);
+}
+
+// How a draw sets the material: whether the texture gets the largest anisotropy, the alpha of the
+// material colours, and the factor on the diffuse and specular colours.
+struct SurfaceLook {
+    bool anisotropy;
+    float alpha;
+    float dim;
+};
+
+// The surface state both draws share: face culling, lighting, the texture, the material colours,
+// smooth shading, the shininess, and the texture matrix holding the material's tiling (left
+// current, so a draw can add to it).
+void setSurface(const _SCX_OBJECT& o, const _SCX_MATERIAL& m, SurfaceLook look) {
+    setFaceCulling(o);
+    if (m.receivelight)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+    setTexture(m, look.anisotropy);
+
+    setMaterialColour(GL_AMBIENT, m.ambient, 1.0f, look.alpha);
+    setMaterialColour(GL_DIFFUSE, m.diffuse, look.dim, look.alpha);
+    setMaterialColour(GL_SPECULAR, m.specular, look.dim, look.alpha);
+    glShadeModel(GL_SMOOTH);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, static_cast<GLfloat>(m.shine));
+
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef(m.utile, m.vtile, 1.0f);
+}
+
 // Triangles the standard draw issues: all, or the leading share `facefraction` of them. A share
 // above 1 is held to the object's faces, so the draw never reads past its index buffer.
 int64_t fractionOfFaces(int32_t facecount) {
@@ -302,10 +341,7 @@ void drawEnvironmentLayer(const _SCX_OBJECT& o, const _SCX_MATERIAL& m) {
     else
         glBlendFunc(GL_ONE, GL_ONE);
     glColor4f(m.envcolor.r, m.envcolor.g, m.envcolor.b, m.envalpha);
-    const Streams s = enableStreams(o, false);
-    glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLuint>(o.indexbuffer));
-    drawTriangles(o.facecount);
-    disableStreams(s);
+    drawAndCloseStreams(o, enableStreams(o, false), o.facecount);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
@@ -340,29 +376,13 @@ void scxDrawObject(_SCX_SCENE* scene, int32_t index, float t) {
 
     pushObjectTransform(scene, index, o, t);
     if (withinCullDistance(scene, o)) {
-        setFaceCulling(o);
-        if (m.receivelight)
-            glEnable(GL_LIGHTING);
-        else
-            glDisable(GL_LIGHTING);
-        setTexture(m, true);
-
-        setMaterialColour(GL_AMBIENT, m.ambient, 1.0f, m.constantalpha);
-        setMaterialColour(GL_DIFFUSE, m.diffuse, 1.0f, m.constantalpha);
-        setMaterialColour(GL_SPECULAR, m.specular, 1.0f, m.constantalpha);
-        glShadeModel(GL_SMOOTH);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, static_cast<GLfloat>(m.shine));
-
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glScalef(m.utile, m.vtile, 1.0f);
+        // The standard draw: anisotropic filtering, the material's own alpha and full colours.
+        setSurface(o, m, SurfaceLook{true, m.constantalpha, 1.0f});
         glTranslatef(t * o.texturescroll.x, t * o.texturescroll.y, t * o.texturescroll.z);
 
         const Streams s = enableStreams(o, o.hastexcoords && m.textured);
         glColor4f(m.ambient.r, m.ambient.g, m.ambient.b, m.constantalpha);
-        glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLuint>(o.indexbuffer));
-        drawTriangles(fractionOfFaces(o.facecount));
-        disableStreams(s);
+        drawAndCloseStreams(o, s, fractionOfFaces(o.facecount));
 
         if (m.envmap) drawEnvironmentLayer(o, m);
         glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
@@ -379,23 +399,11 @@ void scxDrawObjectShadowBase(_SCX_SCENE* scene, int32_t index, float t) {
 
     pushObjectTransform(scene, index, o, t);
     if (withinCullDistance(scene, o)) {
-        setFaceCulling(o);
-        if (m.receivelight)
-            glEnable(GL_LIGHTING);
-        else
-            glDisable(GL_LIGHTING);
-        setTexture(m, false);
-
+        // The base pass differs on purpose: no anisotropy, opaque material colours, diffuse and
+        // specular dimmed on shadow receivers, no texture scroll, and every face (facefraction
+        // does not apply).
         const float dim = o.receiveshadow ? scene->shadowfactor : 1.0f;
-        setMaterialColour(GL_AMBIENT, m.ambient, 1.0f, 1.0f);
-        setMaterialColour(GL_DIFFUSE, m.diffuse, dim, 1.0f);
-        setMaterialColour(GL_SPECULAR, m.specular, dim, 1.0f);
-        glShadeModel(GL_SMOOTH);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, static_cast<GLfloat>(m.shine));
-
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glScalef(m.utile, m.vtile, 1.0f);
+        setSurface(o, m, SurfaceLook{false, 1.0f, dim});
 
         const Streams s = enableStreams(o, o.hastexcoords && m.textured);
         const bool vertexColours = !o.receiveshadow && o.hascolors && o.colors;
@@ -409,9 +417,7 @@ void scxDrawObjectShadowBase(_SCX_SCENE* scene, int32_t index, float t) {
             }
             glColor4f(m.ambient.r, m.ambient.g, m.ambient.b, m.constantalpha);
         }
-        glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLuint>(o.indexbuffer));
-        drawTriangles(o.facecount);
-        disableStreams(s);
+        drawAndCloseStreams(o, s, o.facecount);
         if (vertexColours) glDisableClientState(GL_COLOR_ARRAY);
         glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
     }

@@ -21,27 +21,28 @@ void markLitFaces(const _SCX_OBJECT& o, const _SCX_VECTOR& offset, const _SCX_VE
     uint8_t* lit = o.lightvisible;
     const int32_t faces = o.facecount;
     for (int32_t f = 0; f < faces; ++f) {
-        const float dx = (centres[f].x + offset.x) - light.x;
-        const float dy = (centres[f].y + offset.y) - light.y;
-        const float dz = (centres[f].z + offset.z) - light.z;
-        lit[f] = dx * normals[f].x + dy * normals[f].y + dz * normals[f].z > 0.0f;
+        _SCX_VECTOR d;
+        vecAdd(centres[f], offset, d);
+        vecSub(d, light, d);
+        lit[f] = d.x * normals[f].x + d.y * normals[f].y + d.z * normals[f].z > 0.0f;
     }
+}
+
+// A corner pushed away from the light: p + (p - light) * extrusion.
+inline void extrude(const _SCX_VECTOR& p, const _SCX_VECTOR& light, float extrusion, _SCX_VECTOR& out) {
+    vecSub(p, light, out);
+    vecScale(out, extrusion, out);
+    vecAdd(p, out, out);
 }
 
 // One extruded quad A, A', B', B for the edge A -> B (positions already offset).
 inline _SCX_VECTOR* appendQuad(_SCX_VECTOR* out, const _SCX_VECTOR& a, const _SCX_VECTOR& b,
                                const _SCX_VECTOR& light, float extrusion) {
     out[0] = a;
-    out[1] = _SCX_VECTOR{a.x + (a.x - light.x) * extrusion, a.y + (a.y - light.y) * extrusion,
-                         a.z + (a.z - light.z) * extrusion};
-    out[2] = _SCX_VECTOR{b.x + (b.x - light.x) * extrusion, b.y + (b.y - light.y) * extrusion,
-                         b.z + (b.z - light.z) * extrusion};
+    extrude(a, light, extrusion, out[1]);
+    extrude(b, light, extrusion, out[2]);
     out[3] = b;
     return out + 4;
-}
-
-inline _SCX_VECTOR offsetVertex(const _SCX_VECTOR& v, const _SCX_VECTOR& offset) {
-    return _SCX_VECTOR{v.x + offset.x, v.y + offset.y, v.z + offset.z};
 }
 
 } // namespace
@@ -78,9 +79,10 @@ int32_t scxBuildShadowVolume(_SCX_SCENE* scene, int32_t index, const _SCX_VECTOR
         contour[f * 3 + 1] = edge1;
         contour[f * 3 + 2] = edge2;
         const _SCX_FACE& face = o.faces[f];
-        const _SCX_VECTOR a = offsetVertex(o.vertices[face.a], offset);
-        const _SCX_VECTOR b = offsetVertex(o.vertices[face.b], offset);
-        const _SCX_VECTOR c = offsetVertex(o.vertices[face.c], offset);
+        _SCX_VECTOR a, b, c;
+        vecAdd(o.vertices[face.a], offset, a);
+        vecAdd(o.vertices[face.b], offset, b);
+        vecAdd(o.vertices[face.c], offset, c);
         if (edge0) out = appendQuad(out, a, b, lightpos, extrusion);
         if (edge1) out = appendQuad(out, b, c, lightpos, extrusion);
         if (edge2) out = appendQuad(out, c, a, lightpos, extrusion);

@@ -1,6 +1,7 @@
 // GL test support: Base, the player's GL binding, a hidden SDL window with a compatibility context
 // and pixel read-back.
 #include "gl_test.h"
+#include "player_base.h"
 
 #include "startup/base.h"
 #include "startup/gl.h"
@@ -26,10 +27,7 @@ bool startBase(std::string* why) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) startFolder = cwd;
     if (!baseStart(&base, {"-v"}, why)) return false;
-    // The player calls Base through its record: fill it from the started module, as the player's
-    // own binding would.
-    baseApi = base;
-    baseLib = base.lib;
+    bindPlayerToBase(base);
     baseBound = true;
     return true;
 }

@@ -2,6 +2,7 @@
 // both ends, inner key times, missing tangents, keys out of time order and indices outside the
 // lists.
 #include "test_scene.h"
+#include "scene_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 #include <limits>
 
 namespace {
-
-void expectVector(const _SCX_VECTOR& v, float x, float y, float z) {
-    EXPECT_FLOAT_EQ(v.x, x);
-    EXPECT_FLOAT_EQ(v.y, y);
-    EXPECT_FLOAT_EQ(v.z, z);
-}
 
 // Camera keys (0,0,0), (10,0,0), (20,0,0) at 0, 100, 200 on the eye; the target runs along z.
 struct CameraScene {
@@ -37,8 +32,8 @@ TEST_P(CameraTrack, EyeAndTargetFollowTheCurve) {
     CameraScene cs;
     const CameraCase c = GetParam();
     scxCameraAt(&cs.ts.scene, c.t);
-    expectVector(cameraeye, c.expected, 0, 0);
-    expectVector(cameratarget, 0, 0, c.expected);
+    expectVec(cameraeye, c.expected, 0, 0);
+    expectVec(cameratarget, 0, 0, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraTrack,
@@ -52,8 +47,8 @@ TEST(CameraTracks, WithoutTangentsTheHandlesSitOnTheKeys) {
     cs.ts.scene.camposease = nullptr;
     scxCameraAt(&cs.ts.scene, 50);
     // g^3 0 + 3 g^2 f 0 + 3 g f^2 10 + f^3 10 at f = 0.5.
-    expectVector(cameraeye, 5.0f, 0, 0);
-    expectVector(cameratarget, 0, 0, 4.375f); // the target keeps its tangents
+    expectVec(cameraeye, 5.0f, 0, 0);
+    expectVec(cameratarget, 0, 0, 4.375f); // the target keeps its tangents
 }
 
 TEST(CameraTracks, OneKeyGivesThatKeyEverywhere) {
@@ -62,8 +57,8 @@ TEST(CameraTracks, OneKeyGivesThatKeyEverywhere) {
     ts.finish(false);
     for (float t : {-5.0f, 0.0f, 77.0f}) {
         scxCameraAt(&ts.scene, t);
-        expectVector(cameraeye, 1, 2, 3);
-        expectVector(cameratarget, 4, 5, 6);
+        expectVec(cameraeye, 1, 2, 3);
+        expectVec(cameratarget, 4, 5, 6);
     }
 }
 
@@ -83,9 +78,9 @@ TEST_P(ObjectTrack, InterpolatesLinearlyAndClamps) {
     ts.finish(false);
     const LinearCase c = GetParam();
     const _SCX_VECTOR v = scxObjectPositionAt(&ts.scene, o, c.t);
-    expectVector(v, c.expected.x, c.expected.y, c.expected.z);
+    expectVec(v, c.expected.x, c.expected.y, c.expected.z);
     const _SCX_VECTOR l = scxLightPositionAt(&ts.scene, 3, c.t);
-    expectVector(l, c.expected.x, c.expected.y, c.expected.z);
+    expectVec(l, c.expected.x, c.expected.y, c.expected.z);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectTrack,
@@ -99,12 +94,12 @@ TEST(Tracks, IndicesOutsideTheListsAndEmptyTracksGiveZero) {
     const int32_t o = ts.addObject(quadFacingUp(0, 0, 1, 1, 0), m);
     ts.setObjectKeys(o, {{0, 1, 2, 3}});
     ts.finish(false);
-    expectVector(scxObjectPositionAt(&ts.scene, o, 5), 1, 2, 3);
+    expectVec(scxObjectPositionAt(&ts.scene, o, 5), 1, 2, 3);
     for (int32_t index : {-1, 1, 8000})
-        expectVector(scxObjectPositionAt(&ts.scene, index, 5), 0, 0, 0);
+        expectVec(scxObjectPositionAt(&ts.scene, index, 5), 0, 0, 0);
     for (int32_t index : {-1, 8, 100})
-        expectVector(scxLightPositionAt(&ts.scene, index, 5), 0, 0, 0);
-    expectVector(scxLightPositionAt(&ts.scene, 0, 5), 0, 0, 0); // light 0 has no keys
+        expectVec(scxLightPositionAt(&ts.scene, index, 5), 0, 0, 0);
+    expectVec(scxLightPositionAt(&ts.scene, 0, 5), 0, 0, 0); // light 0 has no keys
 }
 
 // Keys out of time order: every value is one the track can produce (a key or a point between two
@@ -139,10 +134,10 @@ TEST(Tracks, KeysOutOfOrderStayInsideTheTrack) {
         EXPECT_LE(v.x, 40.0f) << t;
     }
     // A time that is not a number takes the first key; infinity the last.
-    expectVector(scxObjectPositionAt(&ts.scene, o, std::numeric_limits<float>::quiet_NaN()), 0, 0, 0);
-    expectVector(scxObjectPositionAt(&ts.scene, o, std::numeric_limits<float>::infinity()), 40, 0, 0);
+    expectVec(scxObjectPositionAt(&ts.scene, o, std::numeric_limits<float>::quiet_NaN()), 0, 0, 0);
+    expectVec(scxObjectPositionAt(&ts.scene, o, std::numeric_limits<float>::infinity()), 40, 0, 0);
     // t inside the first segment still finds it after a NaN evaluation.
-    expectVector(scxObjectPositionAt(&ts.scene, o, 150), 15, 0, 0);
+    expectVec(scxObjectPositionAt(&ts.scene, o, 150), 15, 0, 0);
 }
 
 } // namespace

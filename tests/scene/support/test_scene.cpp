@@ -4,35 +4,9 @@
 #include "startup/base.h"
 #include "startup/gl.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
 #include <numbers>
 #include <utility>
-
-namespace {
-
-_SCX_VECTOR sub(const _SCX_VECTOR& a, const _SCX_VECTOR& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-std::vector<_SCX_VECTOR> tangents(const std::vector<_SCX_KEYVECTOR>& k) {
-    const size_t n = k.size();
-    std::vector<_SCX_VECTOR> e(n, _SCX_VECTOR{0, 0, 0});
-    auto diff = [&](size_t hi, size_t lo) {
-        return _SCX_VECTOR{(k[hi].x - k[lo].x) / 6.0f, (k[hi].y - k[lo].y) / 6.0f,
-                           (k[hi].z - k[lo].z) / 6.0f};
-    };
-    if (n < 2) return e;
-    e[0] = diff(1, 0);
-    e[n - 1] = diff(n - 1, n - 2);
-    for (size_t i = 1; i + 1 < n; ++i)
-        e[i] = diff(i + 1, i - 1);
-    return e;
-}
-
-} // namespace
 
 TestMesh quadFacingMinusY(float x0, float z0, float x1, float z1, float y) {
     TestMesh m;
@@ -93,59 +67,20 @@ TestMesh sphereMesh(int slices, int stacks, float radius) {
     return m;
 }
 
-void testFaceData(const TestMesh& mesh, std::vector<_SCX_VECTOR>* normals,
-                  std::vector<_SCX_VECTOR>* centres) {
-    normals->clear();
-    centres->clear();
-    for (const _SCX_FACE& f : mesh.faces) {
-        const _SCX_VECTOR& a = mesh.vertices[f.a];
-        const _SCX_VECTOR& b = mesh.vertices[f.b];
-        const _SCX_VECTOR& c = mesh.vertices[f.c];
-        const _SCX_VECTOR u = sub(a, b), w = sub(c, b);
-        const double nx = static_cast<double>(u.y) * w.z - static_cast<double>(u.z) * w.y;
-        const double ny = static_cast<double>(u.z) * w.x - static_cast<double>(u.x) * w.z;
-        const double nz = static_cast<double>(u.x) * w.y - static_cast<double>(u.y) * w.x;
-        const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
-        normals->push_back(len > 0 ? _SCX_VECTOR{static_cast<float>(nx / len), static_cast<float>(ny / len),
-                                                 static_cast<float>(nz / len)}
-                                   : _SCX_VECTOR{0, 0, 0});
-        centres->push_back({static_cast<float>((static_cast<double>(b.x) + a.x + c.x) / 3.0),
-                            static_cast<float>((static_cast<double>(b.y) + a.y + c.y) / 3.0),
-                            static_cast<float>((static_cast<double>(b.z) + a.z + c.z) / 3.0)});
-    }
-}
-
-std::vector<_SCX_FACE> testNeighbours(const TestMesh& mesh) {
-    std::vector<_SCX_FACE> across(mesh.faces.size(), _SCX_FACE{-1, -1, -1});
-    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int>> open; // edge -> first face, edge
-    for (size_t f = 0; f < mesh.faces.size(); ++f) {
-        const int32_t* corner = &mesh.faces[f].a;
-        for (int e = 0; e < 3; ++e) {
-            const int32_t p = corner[e], q = corner[(e + 1) % 3];
-            const std::pair<int32_t, int32_t> key{std::min(p, q), std::max(p, q)};
-            auto it = open.find(key);
-            if (it == open.end()) {
-                open.emplace(key, std::make_pair(static_cast<int32_t>(f), e));
-                continue;
-            }
-            (&across[f].a)[e] = it->second.first;
-            (&across[static_cast<size_t>(it->second.first)].a)[it->second.second] = static_cast<int32_t>(f);
-            open.erase(it);
-        }
-    }
-    return across;
-}
-
-uint32_t testWhiteTexture() {
-    const uint8_t white[3] = {255, 255, 255};
+uint32_t testTexture(int width, int height, const uint8_t* rgb) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
     return name;
+}
+
+uint32_t testWhiteTexture() {
+    const uint8_t white[3] = {255, 255, 255};
+    return testTexture(1, 1, white);
 }
 
 TestScene::TestScene() : scene{} {
@@ -189,8 +124,9 @@ int32_t TestScene::addMaterial() {
 int32_t TestScene::addObject(const TestMesh& mesh, int32_t material) {
     ObjectArrays& a = arrays_.emplace_back();
     a.mesh = mesh;
-    testFaceData(a.mesh, &a.facenormals, &a.facecenters);
-    a.neighbours = testNeighbours(a.mesh);
+    a.facenormals.assign(mesh.faces.size(), _SCX_VECTOR{0, 0, 0});
+    a.facecenters.assign(mesh.faces.size(), _SCX_VECTOR{0, 0, 0});
+    a.neighbours.assign(mesh.faces.size(), _SCX_FACE{-1, -1, -1});
     a.lightvisible.assign(mesh.faces.size(), 0);
     a.contour.assign(mesh.faces.size() * 3, 0);
 
@@ -248,6 +184,9 @@ _SCX_SCENE* TestScene::finish(bool buffers, int32_t particles) {
         o.contour = ptr(a.contour);
         o.poskeys = ptr(a.poskeys);
         o.poskeycount = static_cast<int32_t>(a.poskeys.size());
+        // The load-time preprocessing, as scxParseScene runs it on a loaded object.
+        scxComputeFaceData(&o);
+        scxComputeNeighbours(&o);
         if (o.passno > scene.maxpass) scene.maxpass = o.passno;
         totalFaces += o.facecount;
     }
@@ -257,10 +196,11 @@ _SCX_SCENE* TestScene::finish(bool buffers, int32_t particles) {
     scene.camposkeys = camPos_.empty() ? nullptr : camPos_.data();
     scene.camtargetkeys = camTarget_.empty() ? nullptr : camTarget_.data();
     if (!camPos_.empty() && !camTarget_.empty()) {
-        posEase_ = tangents(camPos_);
-        targetEase_ = tangents(camTarget_);
+        posEase_.assign(camPos_.size(), _SCX_VECTOR{0, 0, 0});
+        targetEase_.assign(camTarget_.size(), _SCX_VECTOR{0, 0, 0});
         scene.camposease = posEase_.data();
         scene.camtargetease = targetEase_.data();
+        scxComputeCameraEase(&scene);
     }
     for (int i = 0; i < SCX_LIGHTS; ++i) {
         std::vector<_SCX_KEYVECTOR>& k = lightKeys_[static_cast<size_t>(i)];
@@ -269,12 +209,10 @@ _SCX_SCENE* TestScene::finish(bool buffers, int32_t particles) {
     }
 
     volume_.assign(static_cast<size_t>(totalFaces) * 12, _SCX_VECTOR{0, 0, 0});
-    volumeIndex_.clear();
-    for (int32_t q = 0; q < totalFaces * 3; ++q)
-        volumeIndex_.insert(volumeIndex_.end(),
-                            {{4 * q, 4 * q + 1, 4 * q + 2}, {4 * q + 2, 4 * q + 3, 4 * q}});
+    volumeIndex_.assign(static_cast<size_t>(totalFaces) * 6, _SCX_FACE{0, 0, 0});
     scene.volume = volume_.empty() ? nullptr : volume_.data();
     scene.volumeindex = volumeIndex_.empty() ? nullptr : volumeIndex_.data();
+    scxFillVolumeIndex(&scene, static_cast<int32_t>(totalFaces));
 
     if (buffers) {
         scxCreateBuffers(&scene);

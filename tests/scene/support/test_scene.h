@@ -1,7 +1,7 @@
 // Scenes built in memory for the renderer's tests and benchmark: meshes from vectors, materials,
-// lights and camera keys, with the per-face data the renderer and the shadow volumes read (face
-// normals and centres, neighbours, the working arrays, the volume and its index pattern) filled
-// here, then optionally the buffer objects and the particle pool.
+// lights and camera keys. finish() runs the player's own load-time preprocessing on them (face
+// normals and centres, neighbours, camera tangents, the volume index pattern), so a test sees the
+// arrays a loaded scene would have; then optionally the buffer objects and the particle pool.
 #pragma once
 
 #include "scene/scx.h"
@@ -28,13 +28,9 @@ TestMesh cubeMesh(_SCX_VECTOR centre, float half);
 // A closed sphere of 2 x slices x (stacks - 1) faces, front sides outwards.
 TestMesh sphereMesh(int slices, int stacks, float radius);
 
-// The face normals and centres as the load-time preprocessing computes them: the normal of corner
-// order c, b, a ((a - b) x (c - b), unit length, zero for a degenerate face), the centroid.
-void testFaceData(const TestMesh& mesh, std::vector<_SCX_VECTOR>* normals, std::vector<_SCX_VECTOR>* centres);
-// The face across each edge (edge e runs from corner e to corner e + 1), -1 for an open edge:
-// edges with the same two corners pair up in face order.
-std::vector<_SCX_FACE> testNeighbours(const TestMesh& mesh);
-
+// A width x height RGB texture of tightly packed texels `rgb`, bottom row first, nearest filtering
+// (needs GL); the caller deletes it.
+uint32_t testTexture(int width, int height, const uint8_t* rgb);
 // A 1 x 1 white RGB texture (needs GL); the caller deletes it.
 uint32_t testWhiteTexture();
 
@@ -58,9 +54,10 @@ class TestScene {
     void setLightKeys(int32_t i, std::vector<_SCX_KEYVECTOR> keys);
     _SCX_LIGHT& light(int32_t i) { return scene.lights[i]; }
 
-    // Wires the arrays into `scene` (maxpass from the objects, camera tangents, the volume and its
-    // index pattern); with `buffers` creates the buffer objects (needs GL), with `particles` > 0 the
-    // pool (needs Base). Call once, after every add.
+    // Wires the arrays into `scene` and preprocesses them (maxpass from the objects, face data and
+    // neighbours, camera tangents when both tracks have keys, the volume and its index pattern); with
+    // `buffers` creates the buffer objects (needs GL), with `particles` > 0 the pool (needs Base). Call once,
+    // after every add.
     _SCX_SCENE* finish(bool buffers, int32_t particles = 0);
 
     _SCX_SCENE scene;

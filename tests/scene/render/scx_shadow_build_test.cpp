@@ -2,6 +2,7 @@
 // a lone triangle and of a closed cube, the position-track offset (and that rotation plays no
 // part), and casters the construction refuses.
 #include "test_scene.h"
+#include "scene_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@ namespace {
 
 _SCX_VECTOR extruded(const _SCX_VECTOR& v, const _SCX_VECTOR& light, float k) {
     return {v.x + (v.x - light.x) * k, v.y + (v.y - light.y) * k, v.z + (v.z - light.z) * k};
-}
-
-void expectSame(const _SCX_VECTOR& got, const _SCX_VECTOR& want, const char* what) {
-    EXPECT_FLOAT_EQ(got.x, want.x) << what;
-    EXPECT_FLOAT_EQ(got.y, want.y) << what;
-    EXPECT_FLOAT_EQ(got.z, want.z) << what;
 }
 
 TestMesh loneTriangle() {
@@ -54,10 +49,10 @@ TEST(ShadowBuild, TriangleFacingTheLightGivesOneQuadPerEdge) {
         const _SCX_VECTOR& a = v[edges[e][0]];
         const _SCX_VECTOR& b = v[edges[e][1]];
         const _SCX_VECTOR* quad = scene->volume + 4 * e;
-        expectSame(quad[0], a, "A");
-        expectSame(quad[1], extruded(a, light, 1000), "A'");
-        expectSame(quad[2], extruded(b, light, 1000), "B'");
-        expectSame(quad[3], b, "B");
+        expectVec(quad[0], a, "A");
+        expectVec(quad[1], extruded(a, light, 1000), "A'");
+        expectVec(quad[2], extruded(b, light, 1000), "B'");
+        expectVec(quad[3], b, "B");
     }
 }
 
@@ -145,14 +140,14 @@ TEST(ShadowBuild, OnlyThePositionTrackMovesTheVolume) {
 
     ASSERT_EQ(scxBuildShadowVolume(scene, o, light, 5), 3); // offset (10, 0, 0)
     const _SCX_VECTOR a{10, 0, 0}, b{11, 0, 0};
-    expectSame(scene->volume[0], a, "A");
-    expectSame(scene->volume[1], extruded(a, light, 1000), "A'");
-    expectSame(scene->volume[2], extruded(b, light, 1000), "B'");
-    expectSame(scene->volume[3], b, "B");
+    expectVec(scene->volume[0], a, "A");
+    expectVec(scene->volume[1], extruded(a, light, 1000), "A'");
+    expectVec(scene->volume[2], extruded(b, light, 1000), "B'");
+    expectVec(scene->volume[3], b, "B");
     // Without the track the quads start on the unmoved corners.
     ts.object(o).poskeycount = 0;
     ASSERT_EQ(scxBuildShadowVolume(scene, o, light, 5), 3);
-    expectSame(scene->volume[0], {0, 0, 0}, "A unmoved");
+    expectVec(scene->volume[0], {0, 0, 0}, "A unmoved");
 }
 
 TEST(ShadowBuild, RefusedCastersBuildNothing) {

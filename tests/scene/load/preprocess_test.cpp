@@ -1,16 +1,11 @@
 // Load-time preprocessing: camera tangents, face normals and centres, the volume index pattern.
 #include "scene/scx.h"
 #include "scene_support.h"
+#include "scene_expect.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void expectVec(const _SCX_VECTOR& v, float x, float y, float z) {
-    EXPECT_FLOAT_EQ(v.x, x);
-    EXPECT_FLOAT_EQ(v.y, y);
-    EXPECT_FLOAT_EQ(v.z, z);
-}
 
 struct EaseCase {
     const char* name;

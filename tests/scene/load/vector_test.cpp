@@ -1,18 +1,13 @@
 // The vector operations: a table of cases per operation, aliasing of output and input, and the
 // precision rule (double intermediates, one rounding to float per stored component).
 #include "scene/scx.h"
+#include "scene_expect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-void expectVec(const _SCX_VECTOR& v, float x, float y, float z) {
-    EXPECT_FLOAT_EQ(v.x, x);
-    EXPECT_FLOAT_EQ(v.y, y);
-    EXPECT_FLOAT_EQ(v.z, z);
-}
 
 struct BinaryCase {
     _SCX_VECTOR a, b;

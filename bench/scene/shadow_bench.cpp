@@ -53,5 +53,3 @@ void BM_ShadowVolume50k(benchmark::State& state) {
 BENCHMARK(BM_ShadowVolume50k)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

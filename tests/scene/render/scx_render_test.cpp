@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FaceFraction,
                                            FractionCase{0.0f, 0}, FractionCase{1.0f, 7},
                                            FractionCase{2.5f, 7}));
 
-// A texture, red on its left half and green on its right, across a quad: the texture matrix scrolls it by t times
-// texturescroll, and the wrap mode decides what lies past the edge.
+// A texture, red on its left half and green on its right, across a quad: the texture matrix scrolls it by t
+// times texturescroll, and the wrap mode decides what lies past the edge.
 struct ScrollCase {
     float t;
     uint8_t wrap;
@@ -195,12 +195,7 @@ TEST_P(TextureScroll, ScrollsAndWraps) {
     // Two red texels, then two green ones: the sample points fall between texels of one colour, so
     // any filtering (the renderer sets the largest anisotropy) keeps the colours pure.
     const uint8_t texels[] = {255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0};
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    texture = testTexture(4, 1, texels);
 
     TestScene ts;
     lookFromFront(ts);

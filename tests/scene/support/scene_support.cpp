@@ -1,8 +1,7 @@
 // Scene test support (see scene_support.h).
 #include "scene_support.h"
 
-#include "base_api.h"
-#include "startup/base.h"
+#include "player_base.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -216,11 +215,7 @@ bool sceneBaseStart(std::string* why) {
         std::filesystem::remove_all(folder, ec);
     });
     if (!baseStart(&base, {"-v"}, why)) return false;
-#define X(ret, name, params) ::name = base.name;
-    BASE_LISTED_FUNCTIONS(X)
-    BASE_UNLISTED_FUNCTIONS(X)
-#undef X
-    baseLib = base.lib;
+    bindPlayerToBase(base);
     baseStarted = true;
     return true;
 }
