@@ -1,4 +1,6 @@
 // glider: the show player.
 #include "loop/player.h"
 
-int main(int argc, char** argv) { return PlayerMain(argc, argv); }
+int main(int argc, char** argv) {
+    return PlayerMain(argc, argv);
+}

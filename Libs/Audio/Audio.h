@@ -103,8 +103,8 @@ GLIDER_API int AUD_ChannelIsActive(AUD_Handle channel);
 // Sets a notification; only AUD_SYNC_END on a stream is supported (param is not used). The
 // handler runs on the audio thread once each time the stream reaches its end. Returns the sync
 // handle, 0 on failure (AUD_ERROR_HANDLE, AUD_ERROR_ILLTYPE).
-GLIDER_API AUD_Handle AUD_ChannelSetSync(AUD_Handle channel, uint32_t type, uint64_t param,
-                                         AUD_SyncProc proc, void* user);
+GLIDER_API AUD_Handle AUD_ChannelSetSync(AUD_Handle channel, uint32_t type, uint64_t param, AUD_SyncProc proc,
+                                         void* user);
 // Moves a stream to a byte position of its decoded output (rounded down to a whole frame).
 // Non-zero on success; 0 with AUD_ERROR_POSITION when the position lies at or past the end, and
 // the stream goes on from where it was.
@@ -122,8 +122,8 @@ GLIDER_API uint32_t AUD_ChannelGetLevel(AUD_Handle channel);
 // length bytes of WAV data starting at offset. max = the number of simultaneous playbacks (1 ..
 // 65535). Returns the sample handle, 0 on failure (AUD_ERROR_INIT, AUD_ERROR_ILLPARAM,
 // AUD_ERROR_FILEOPEN, AUD_ERROR_FILEFORM).
-GLIDER_API AUD_Handle AUD_SampleLoad(int fromMemory, const void* file, uint32_t offset,
-                                     uint32_t length, uint32_t max, uint32_t flags);
+GLIDER_API AUD_Handle AUD_SampleLoad(int fromMemory, const void* file, uint32_t offset, uint32_t length,
+                                     uint32_t max, uint32_t flags);
 // Plays a sample from its start; returns the playback's channel handle, 0 on failure
 // (AUD_ERROR_INIT, AUD_ERROR_HANDLE, AUD_ERROR_NOCHAN).
 GLIDER_API AUD_Handle AUD_SamplePlay(AUD_Handle sample);
@@ -140,7 +140,7 @@ GLIDER_API int AUD_SetEAXParameters(int environment, float volume, float decay, 
 // --- Off-line rendering (capture) --------------------------------------------------------------
 
 // Frame index of a time in milliseconds at 44100 Hz: ms * 44100 / 1000, rounded down.
-#define AUD_FRAME_OF_MS(ms) ((uint64_t)(ms) * 441u / 10u)
+#define AUD_FRAME_OF_MS(ms) ((uint64_t)(ms)*441u / 10u)
 
 // Decodes the Ogg Vorbis file osPath to 44100 Hz stereo 16-bit PCM for the span [fromMs, toMs)
 // without any audio device. The span has AUD_FRAME_OF_MS(toMs) - AUD_FRAME_OF_MS(fromMs) frames
@@ -151,8 +151,8 @@ GLIDER_API int AUD_SetEAXParameters(int environment, float volume, float decay, 
 // non-zero. On failure returns 0, sets the error code (AUD_ERROR_ILLPARAM for toMs < fromMs or
 // empty outputs, AUD_ERROR_FILEOPEN, AUD_ERROR_FILEFORM, AUD_ERROR_MEM) and leaves the outputs
 // untouched. An empty span (fromMs == toMs) succeeds with *pcm = NULL and *frames = 0.
-GLIDER_API int AUD_RenderSpan(const char* osPath, uint32_t fromMs, uint32_t toMs, int loop,
-                              int16_t** pcm, size_t* frames);
+GLIDER_API int AUD_RenderSpan(const char* osPath, uint32_t fromMs, uint32_t toMs, int loop, int16_t** pcm,
+                              size_t* frames);
 // Releases a block from AUD_RenderSpan; NULL is ignored.
 GLIDER_API void AUD_FreePcm(int16_t* pcm);
 // Writes frames of 44100 Hz stereo 16-bit PCM as a canonical WAV file (44-byte RIFF header,

@@ -44,7 +44,9 @@ int sourceSeek(void* ds, ogg_int64_t offset, int whence) {
     return 0;
 }
 
-long sourceTell(void* ds) { return static_cast<long>(static_cast<DecoderSource*>(ds)->pos); }
+long sourceTell(void* ds) {
+    return static_cast<long>(static_cast<DecoderSource*>(ds)->pos);
+}
 
 int sourceClose(void* ds) {
     DecoderSource* s = static_cast<DecoderSource*>(ds);
@@ -71,8 +73,8 @@ int openVorbis(Decoder& d) {
     d.channels = info->channels;
     d.link = 0;
     if (d.rate != AUD_RATE || d.channels != AUD_CHANNELS) {
-        d.conv = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(d.channels), d.rate,
-                                    AUDIO_S16SYS, AUD_CHANNELS, AUD_RATE);
+        d.conv = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(d.channels), d.rate, AUDIO_S16SYS,
+                                    AUD_CHANNELS, AUD_RATE);
         if (!d.conv) {
             decoderClose(d);
             return AUD_ERROR_FILEFORM;
@@ -147,7 +149,8 @@ size_t decoderRead(Decoder& d, int16_t* out, size_t frames) {
         int avail = SDL_AudioStreamAvailable(d.conv);
         if (avail >= AUD_BYTES_PER_FRAME || d.inputDone) {
             int want = static_cast<int>(std::min<size_t>(static_cast<size_t>(avail) / AUD_BYTES_PER_FRAME,
-                                                         frames - done)) * AUD_BYTES_PER_FRAME;
+                                                         frames - done)) *
+                       AUD_BYTES_PER_FRAME;
             if (want <= 0) break; // input done and nothing left
             int got = SDL_AudioStreamGet(d.conv, out + done * 2, want);
             if (got <= 0) break;
@@ -155,7 +158,8 @@ size_t decoderRead(Decoder& d, int16_t* out, size_t frames) {
             continue;
         }
         long got = 0;
-        if (!decodeBlock(d, block, sizeof block, &got) || SDL_AudioStreamPut(d.conv, block, static_cast<int>(got)) != 0) {
+        if (!decodeBlock(d, block, sizeof block, &got) ||
+            SDL_AudioStreamPut(d.conv, block, static_cast<int>(got)) != 0) {
             SDL_AudioStreamFlush(d.conv);
             d.inputDone = true;
         }
@@ -175,8 +179,10 @@ bool decoderSeek(Decoder& d, uint64_t frame) {
 void decoderClose(Decoder& d) {
     if (d.conv) SDL_FreeAudioStream(d.conv);
     d.conv = nullptr;
-    if (d.open) ov_clear(&d.vf); // closes the source through sourceClose
-    else sourceClose(&d.src);
+    if (d.open)
+        ov_clear(&d.vf); // closes the source through sourceClose
+    else
+        sourceClose(&d.src);
     d.open = false;
 }
 

@@ -29,9 +29,9 @@ struct Decoder {
     OggVorbis_File vf{};
     bool open = false;
     DecoderSource src;
-    int rate = 0;     // the file's rate
-    int channels = 0; // the file's channels
-    int link = 0;     // the chain link being decoded
+    int rate = 0;                    // the file's rate
+    int channels = 0;                // the file's channels
+    int link = 0;                    // the chain link being decoded
     SDL_AudioStream* conv = nullptr; // null when the file is in the output format
     bool inputDone = false;          // vorbisfile has nothing more (conv flushed)
     int64_t totalFrames = 0;         // length in output frames

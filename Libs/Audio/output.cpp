@@ -33,13 +33,15 @@ void mixLocked(Layer& l, int16_t* out, size_t frames, std::vector<Fired>& fired)
     for (auto& [handle, s] : l.streams) {
         if (!s->playing) continue;
         size_t n = decoderRead(s->dec, tmp.data(), frames);
-        for (size_t i = 0; i < n * 2; ++i) acc[i] += tmp[i];
+        for (size_t i = 0; i < n * 2; ++i)
+            acc[i] += tmp[i];
         s->posFrames += n;
         s->level = peakLevel(tmp.data(), n);
         if (n < frames) {
             s->playing = false;
             s->atEnd = true;
-            for (const Sync& sync : s->syncs) fired.push_back({sync, handle});
+            for (const Sync& sync : s->syncs)
+                fired.push_back({sync, handle});
         }
     }
     for (auto it = l.playbacks.begin(); it != l.playbacks.end();) {
@@ -47,13 +49,17 @@ void mixLocked(Layer& l, int16_t* out, size_t frames, std::vector<Fired>& fired)
         size_t total = sample ? sample->pcm.size() / 2 : 0;
         size_t n = it->second.posFrames < total ? std::min(frames, total - it->second.posFrames) : 0;
         const int16_t* src = n ? sample->pcm.data() + it->second.posFrames * 2 : nullptr;
-        for (size_t i = 0; i < n * 2; ++i) acc[i] += src[i];
+        for (size_t i = 0; i < n * 2; ++i)
+            acc[i] += src[i];
         it->second.posFrames += n;
         it->second.level = n ? peakLevel(src, n) : 0;
-        if (it->second.posFrames >= total) it = l.playbacks.erase(it);
-        else ++it;
+        if (it->second.posFrames >= total)
+            it = l.playbacks.erase(it);
+        else
+            ++it;
     }
-    for (size_t i = 0; i < frames * 2; ++i) out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+    for (size_t i = 0; i < frames * 2; ++i)
+        out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
 }
 
 void SDLCALL mixer(void*, Uint8* stream, int len) {
@@ -62,11 +68,13 @@ void SDLCALL mixer(void*, Uint8* stream, int len) {
     fired.clear();
     {
         std::lock_guard<std::mutex> guard(l.lock);
-        mixLocked(l, reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / AUD_BYTES_PER_FRAME, fired);
+        mixLocked(l, reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / AUD_BYTES_PER_FRAME,
+                  fired);
     }
     // Outside the lock: a handler usually frees the stream that ended and plays another one.
     runningSyncs = true;
-    for (const Fired& f : fired) f.sync.proc(f.sync.handle, f.channel, 0, f.sync.user);
+    for (const Fired& f : fired)
+        f.sync.proc(f.sync.handle, f.channel, 0, f.sync.user);
     runningSyncs = false;
 }
 
@@ -85,8 +93,12 @@ AUD_Handle newHandle(Layer& l) {
     }
 }
 
-void setError(int code) { lastError = code; }
-bool inSyncHandler() { return runningSyncs; }
+void setError(int code) {
+    lastError = code;
+}
+bool inSyncHandler() {
+    return runningSyncs;
+}
 
 Stream* findStream(Layer& l, AUD_Handle h) {
     auto it = l.streams.find(h);
@@ -116,7 +128,9 @@ uint32_t AUD_GetVersion(void) {
     return AUD_VERSION;
 }
 
-int AUD_ErrorGetCode(void) { return lastError; }
+int AUD_ErrorGetCode(void) {
+    return lastError;
+}
 
 int AUD_Init(int device, uint32_t freq, uint32_t, void*) {
     Layer& l = layer();
@@ -178,7 +192,8 @@ int AUD_Stop(void) {
     std::lock_guard<std::mutex> guard(l.lock);
     if (!l.initialised || l.closing) return fail(AUD_ERROR_INIT, 0);
     l.started = false;
-    for (auto& [handle, s] : l.streams) s->playing = false;
+    for (auto& [handle, s] : l.streams)
+        s->playing = false;
     l.playbacks.clear();
     setError(AUD_OK);
     return 1;
@@ -212,4 +227,6 @@ void AUD_Free(void) {
     setError(AUD_OK);
 }
 
-int AUD_SetEAXParameters(int, float, float, float) { return fail(AUD_ERROR_NOEAX, 0); }
+int AUD_SetEAXParameters(int, float, float, float) {
+    return fail(AUD_ERROR_NOEAX, 0);
+}

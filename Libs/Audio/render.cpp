@@ -32,7 +32,8 @@ void renderFrames(Decoder& d, int16_t* out, size_t frames, bool loop) {
 
 } // namespace
 
-int AUD_RenderSpan(const char* osPath, uint32_t fromMs, uint32_t toMs, int loop, int16_t** pcm, size_t* frames) {
+int AUD_RenderSpan(const char* osPath, uint32_t fromMs, uint32_t toMs, int loop, int16_t** pcm,
+                   size_t* frames) {
     if (!osPath || !pcm || !frames || toMs < fromMs) return fail(AUD_ERROR_ILLPARAM, 0);
     uint64_t first = AUD_FRAME_OF_MS(fromMs);
     size_t count = static_cast<size_t>(AUD_FRAME_OF_MS(toMs) - first);
@@ -69,7 +70,9 @@ int AUD_RenderSpan(const char* osPath, uint32_t fromMs, uint32_t toMs, int loop,
     return 1;
 }
 
-void AUD_FreePcm(int16_t* pcm) { std::free(pcm); }
+void AUD_FreePcm(int16_t* pcm) {
+    std::free(pcm);
+}
 
 int AUD_WriteWav(const char* osPath, const int16_t* pcm, size_t frames) {
     if (!osPath || (frames && !pcm)) return fail(AUD_ERROR_ILLPARAM, 0);
@@ -98,7 +101,8 @@ int AUD_WriteWav(const char* osPath, const int16_t* pcm, size_t frames) {
     for (size_t i = 0; ok && i < frames * 2;) {
         block.data.clear();
         size_t end = std::min(frames * 2, i + 65536);
-        for (; i < end; ++i) block.writeI16LE(pcm[i]);
+        for (; i < end; ++i)
+            block.writeI16LE(pcm[i]);
         ok = std::fwrite(block.data.data(), 1, block.data.size(), f) == block.data.size();
     }
     ok = std::fclose(f) == 0 && ok;

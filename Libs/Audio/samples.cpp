@@ -10,8 +10,8 @@ namespace {
 
 // Converts a loaded WAV to the output format into pcm; false when SDL cannot convert it.
 bool convertWav(const SDL_AudioSpec& wav, const Uint8* buf, Uint32 len, std::vector<int16_t>& pcm) {
-    SDL_AudioStream* conv = SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
-                                               AUD_CHANNELS, AUD_RATE);
+    SDL_AudioStream* conv =
+        SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_S16SYS, AUD_CHANNELS, AUD_RATE);
     if (!conv) return false;
     bool ok = SDL_AudioStreamPut(conv, buf, static_cast<int>(len)) == 0 && SDL_AudioStreamFlush(conv) == 0;
     if (ok) {
@@ -35,8 +35,9 @@ AUD_Handle AUD_SampleLoad(int fromMemory, const void* file, uint32_t offset, uin
     }
     if (!file || max < 1 || max > 65535 || (fromMemory && (length == 0 || length > INT32_MAX)))
         return fail(AUD_ERROR_ILLPARAM, AUD_Handle{0});
-    SDL_RWops* rw = fromMemory ? SDL_RWFromConstMem(static_cast<const uint8_t*>(file) + offset, static_cast<int>(length))
-                               : SDL_RWFromFile(static_cast<const char*>(file), "rb");
+    SDL_RWops* rw =
+        fromMemory ? SDL_RWFromConstMem(static_cast<const uint8_t*>(file) + offset, static_cast<int>(length))
+                   : SDL_RWFromFile(static_cast<const char*>(file), "rb");
     if (!rw) return fail(fromMemory ? AUD_ERROR_ILLPARAM : AUD_ERROR_FILEOPEN, AUD_Handle{0});
     SDL_AudioSpec wav{};
     Uint8* buf = nullptr;

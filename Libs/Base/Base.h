@@ -58,8 +58,8 @@ struct SYS_CPU_t {
 
 // ---- Configuration (cfg.cpp) --------------------------------------------------------------------
 // SYS_CfgGet: -1 with SYS_ERR_ARGUMENT for no name; otherwise 1/0 (SYS_CFG_FLAG), the next word or
-// empty (SYS_CFG_TEXT, owned by Base until SYS_CfgDone), its integer or 0 (SYS_CFG_INT). SYS_CfgLoad and SYS_CfgSave return
-// 1 when the file cannot be opened or created, 0 otherwise.
+// empty (SYS_CFG_TEXT, owned by Base until SYS_CfgDone), its integer or 0 (SYS_CFG_INT). SYS_CfgLoad and
+// SYS_CfgSave return 1 when the file cannot be opened or created, 0 otherwise.
 
 enum { SYS_CFG_FLAG = 0, SYS_CFG_TEXT = 1, SYS_CFG_INT = 2, SYS_CFG_FUNC = 4 };
 
@@ -67,7 +67,7 @@ typedef void (*CFG_Func_t)(const char* value);
 
 struct SYS_CFG_t {
     const char* name;
-    void* var;   // int* for types 0 and 2, char** for type 1, CFG_Func_t for type 4
+    void* var; // int* for types 0 and 2, char** for type 1, CFG_Func_t for type 4
     int type;
     int* depend; // when given and *depend is 0, the entry is not saved
 };
@@ -136,14 +136,14 @@ static_assert(sizeof(z_header_t) == 12, "z_header_t is 12 bytes in memory and in
 typedef void (*SYS_Thread_proc)(void* arg);
 
 struct SYS_Thread_t {
-    uintptr_t id;  // the platform thread (pthread_t)
-    int exit;      // stop request: 1 once SYS_ThreadKill asked the thread to end
+    uintptr_t id; // the platform thread (pthread_t)
+    int exit;     // stop request: 1 once SYS_ThreadKill asked the thread to end
     SYS_Thread_proc proc;
     void* arg;
-    void* mutex;   // not used
-    void* cond;    // not used
-    int v;         // not used
-    char* name;    // tracked copy
+    void* mutex;    // not used
+    void* cond;     // not used
+    int v;          // not used
+    char* name;     // tracked copy
     long thread_id; // the kernel's thread id, stored by the thread when it starts
 };
 
@@ -181,8 +181,8 @@ struct SYS_Socket_t {
 
 enum {
     SYS_ERR_NONE = 0,
-    SYS_ERR_FILE = 1,        // file not open, or a file operation failed
-    SYS_ERR_OPEN = 2,        // an existing file could not be opened / output file not created
+    SYS_ERR_FILE = 1, // file not open, or a file operation failed
+    SYS_ERR_OPEN = 2, // an existing file could not be opened / output file not created
     SYS_ERR_SHORT_READ = 3,
     SYS_ERR_NO_MEMORY = 5,
     SYS_ERR_Z_STREAM = 6,

@@ -18,9 +18,9 @@ extern int SYS_HaveCS;
 // The processor instructions detection uses, as a record of function pointers so that tests can
 // stand in a processor of their own. The default record runs CPUID and RDTSC.
 struct cpu_probe_t {
-    bool (*hasCpuid)(void);                                   // does the CPUID instruction exist?
-    void (*cpuid)(uint32_t leaf, uint32_t regs[4]);           // EAX, EBX, ECX, EDX of one leaf
-    uint64_t (*timeStamp)(void);                              // the time-stamp counter
+    bool (*hasCpuid)(void);                         // does the CPUID instruction exist?
+    void (*cpuid)(uint32_t leaf, uint32_t regs[4]); // EAX, EBX, ECX, EDX of one leaf
+    uint64_t (*timeStamp)(void);                    // the time-stamp counter
 };
 
 // The processor's signature fields as CPUID function 1 reports them in EAX.

@@ -10,10 +10,14 @@ namespace im {
 
 const char* fourccName(uint32_t fourcc) {
     switch (fourcc) {
-    case kFourccDXT1: return "DXT1";
-    case kFourccDXT3: return "DXT3";
-    case kFourccDXT5: return "DXT5";
-    default: return "unknown";
+    case kFourccDXT1:
+        return "DXT1";
+    case kFourccDXT3:
+        return "DXT3";
+    case kFourccDXT5:
+        return "DXT5";
+    default:
+        return "unknown";
     }
 }
 
@@ -84,20 +88,22 @@ txBitmap* txDup(txBitmap* smp) {
         if (!dup.p) return int(SYS_ERR_NO_MEMORY);
         *dup.p = *smp;
         dup->palette = nullptr;
-        for (auto& level : dup->image) level = nullptr;
+        for (auto& level : dup->image)
+            level = nullptr;
         for (int i = 0; i < TX_MAX_LEVELS; ++i) {
             const char* info = i == 0 ? "txDup: bitmap" : "txDup: bitmap (mipmap)";
             if (!copyBlock(smp->image[i], smp->imagesize[i], info, &dup->image[i]))
                 return int(SYS_ERR_NO_MEMORY);
         }
-        if (!copyBlock(smp->palette, 1024, "txDup: palette", &dup->palette))
-            return int(SYS_ERR_NO_MEMORY);
+        if (!copyBlock(smp->palette, 1024, "txDup: palette", &dup->palette)) return int(SYS_ERR_NO_MEMORY);
         *out = dup.release();
         return 0;
     });
 }
 
-int txGetResult(void) { return errGetLastError(); }
+int txGetResult(void) {
+    return errGetLastError();
+}
 
 int txGetVersion(void) {
     errClear();

@@ -74,7 +74,8 @@ int tx24to8(txBitmap* bf, int type) {
         return -1;
     }
     const uint8_t* src = bf->image[0];
-    for (size_t i = 0; i < n; ++i) out[i] = src[i * 3 + static_cast<size_t>(type)];
+    for (size_t i = 0; i < n; ++i)
+        out[i] = src[i * 3 + static_cast<size_t>(type)];
     replaceLevel0(bf, out, size);
     bf->bpp = 8;
     errClear();
@@ -129,7 +130,8 @@ int txBGR2RGB(txBitmap* bf) {
         uint8_t* px = bf->image[l];
         if (!px) continue;
         size_t size = static_cast<size_t>(std::max(bf->imagesize[l], 0));
-        for (size_t i = 0; i + 2 < size; i += step) std::swap(px[i], px[i + 2]);
+        for (size_t i = 0; i + 2 < size; i += step)
+            std::swap(px[i], px[i + 2]);
     }
     return 0;
 }
@@ -172,9 +174,12 @@ int shrink(txBitmap* smp, int w, int h) {
         int cy = std::min(static_cast<int>(static_cast<float>(y) * ry), h - 1);
         for (int x = 0; x < smp->width; ++x) {
             int cx = std::min(static_cast<int>(static_cast<float>(x) * rx), w - 1);
-            int32_t* cell = acc.get() + (static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)) * 5;
-            const uint8_t* s = src + (static_cast<size_t>(y) * static_cast<size_t>(smp->width) + static_cast<size_t>(x)) * p;
-            for (size_t c = 0; c < p; ++c) cell[c] += s[c];
+            int32_t* cell =
+                acc.get() + (static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)) * 5;
+            const uint8_t* s =
+                src + (static_cast<size_t>(y) * static_cast<size_t>(smp->width) + static_cast<size_t>(x)) * p;
+            for (size_t c = 0; c < p; ++c)
+                cell[c] += s[c];
             cell[4] += 1;
         }
     }
@@ -184,7 +189,8 @@ int shrink(txBitmap* smp, int w, int h) {
         const int32_t* cell = acc.get() + i * 5;
         float inv = cell[4] ? 1.0f / static_cast<float>(cell[4]) : 0.0f;
         for (size_t c = 0; c < p; ++c)
-            dst[i * p + c] = static_cast<uint8_t>(std::clamp(static_cast<float>(cell[c]) * inv, 0.0f, 255.0f));
+            dst[i * p + c] =
+                static_cast<uint8_t>(std::clamp(static_cast<float>(cell[c]) * inv, 0.0f, 255.0f));
     }
     replaceLevel0(smp, level.release(), levelSize);
     smp->width = w;

@@ -11,7 +11,9 @@ namespace {
 
 typedef uint8_t Texels[16][4]; // one block, row by row, red green blue alpha
 
-inline uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t u16At(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t u32At(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -46,7 +48,8 @@ inline void colourBlock(const uint8_t* blk, bool threeColour, Texels& tex) {
     }
     pal[2][3] = 255;
     uint32_t idx = u32At(blk + 4);
-    for (int k = 0; k < 16; ++k) std::memcpy(tex[k], pal[(idx >> (2 * k)) & 3], 4);
+    for (int k = 0; k < 16; ++k)
+        std::memcpy(tex[k], pal[(idx >> (2 * k)) & 3], 4);
 }
 
 inline void explicitAlpha(const uint8_t* blk, Texels& tex) {
@@ -91,7 +94,8 @@ inline void storeBlock(const Texels& tex, uint8_t* data, int width, int height, 
         if (P == 4 && cols == 4) {
             std::memcpy(dst, tex[r * 4], 16);
         } else {
-            for (int c = 0; c < cols; ++c) std::memcpy(dst + c * P, tex[r * 4 + c], P);
+            for (int c = 0; c < cols; ++c)
+                std::memcpy(dst + c * P, tex[r * 4 + c], P);
         }
     }
 }

@@ -20,7 +20,9 @@ struct ErrorMgr {
     jmp_buf jump;
 };
 
-[[noreturn]] void onErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<ErrorMgr*>(cinfo->err)->jump, 1); }
+[[noreturn]] void onErrorExit(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<ErrorMgr*>(cinfo->err)->jump, 1);
+}
 void onMessage(j_common_ptr) {}
 
 // The memory source: the whole buffer at once. When the library wants more than there is, it gets
@@ -63,10 +65,14 @@ struct JpegRead {
 
 int subtypeOf(int bpp) {
     switch (bpp) {
-    case 24: return TX_SUB_COLOR;
-    case 8: return TX_SUB_GREY;
-    case 32: return TX_SUB_ALPHA;
-    default: return TX_SUB_UNSUPPORTED;
+    case 24:
+        return TX_SUB_COLOR;
+    case 8:
+        return TX_SUB_GREY;
+    case 32:
+        return TX_SUB_ALPHA;
+    default:
+        return TX_SUB_UNSUPPORTED;
     }
 }
 
@@ -130,8 +136,10 @@ int decode(const void* buffer, int size, txBitmap** out) {
     if (!st) return SYS_ERR_NO_MEMORY;
     int err = decodeJmp(st, buffer, size);
     if (st->created) jpeg_destroy_decompress(&st->cinfo);
-    if (err) im::freeBitmap(&st->smp);
-    else *out = st->smp;
+    if (err)
+        im::freeBitmap(&st->smp);
+    else
+        *out = st->smp;
     delete st;
     return err;
 }
@@ -222,7 +230,8 @@ int encode(const char* name, txBitmap* smp) {
         return err;
     }
     size_t pixels = static_cast<size_t>(smp->width) * static_cast<size_t>(smp->height);
-    im::Tracked<uint8_t> tmp(static_cast<uint8_t*>(SYS_MemGet(static_cast<int>(pixels * 3), "jpegWrite: temp buffer")));
+    im::Tracked<uint8_t> tmp(
+        static_cast<uint8_t*>(SYS_MemGet(static_cast<int>(pixels * 3), "jpegWrite: temp buffer")));
     if (!tmp) return SYS_ERR_NO_MEMORY;
     const uint8_t* src = smp->image[0];
     // Subtype 2 is blue first like subtype 0: the colour file gets red first.
@@ -232,7 +241,8 @@ int encode(const char* name, txBitmap* smp) {
         tmp.get()[i * 3 + 2] = src[i * 4 + 0];
     }
     if (int err = writeFile(name, tmp.get(), smp->width, smp->height, 3)) return err;
-    for (size_t i = 0; i < pixels; ++i) tmp.get()[i] = src[i * 4 + 3];
+    for (size_t i = 0; i < pixels; ++i)
+        tmp.get()[i] = src[i * 4 + 3];
     return writeFile(alphaName(name).c_str(), tmp.get(), smp->width, smp->height, 1);
 }
 
@@ -257,5 +267,5 @@ int jpegWrite(const char* name, txBitmap* smp) {
     return im::encodeWith([&] { return encode(name, smp); });
 }
 
-tx_register_t jpeg_register = {TX_JPEG, "zelin!quarvex's JPEG filter", "JPEG format (JPG)", jpegImageType,
-                               jpegRead, jpegWrite};
+tx_register_t jpeg_register = {
+    TX_JPEG, "zelin!quarvex's JPEG filter", "JPEG format (JPG)", jpegImageType, jpegRead, jpegWrite};

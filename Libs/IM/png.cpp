@@ -26,7 +26,9 @@ struct PngRead {
     uint8_t** rows = nullptr;
 };
 
-[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void onWarning(png_structp, png_const_charp) {}
 
 // Hands libpng the bytes it asks for; a request past the end of the data is an error of the read.
@@ -68,8 +70,8 @@ int decodeJmp(PngRead* st) {
     int channels = png_get_channels(st->png, st->info);
     size_t rowBytes = png_get_rowbytes(st->png, st->info);
     size_t total;
-    if (w < 1 || h < 1 || w > im::kMaxSide || h > im::kMaxSide ||
-        !glider::mulSize(rowBytes, h, &total) || !glider::fitsInt(total) || total == 0)
+    if (w < 1 || h < 1 || w > im::kMaxSide || h > im::kMaxSide || !glider::mulSize(rowBytes, h, &total) ||
+        !glider::fitsInt(total) || total == 0)
         return TX_ERR_SHORT;
 
     st->smp = im::newBitmap("pngRead: struct");
@@ -79,7 +81,8 @@ int decodeJmp(PngRead* st) {
     if (!smp->image[0]) return SYS_ERR_NO_MEMORY;
     st->rows = static_cast<uint8_t**>(SYS_MemGet(static_cast<int>(h * sizeof(uint8_t*)), "pngRead: row"));
     if (!st->rows) return SYS_ERR_NO_MEMORY;
-    for (png_uint_32 i = 0; i < h; ++i) st->rows[i] = smp->image[0] + rowBytes * i;
+    for (png_uint_32 i = 0; i < h; ++i)
+        st->rows[i] = smp->image[0] + rowBytes * i;
     png_read_image(st->png, st->rows);
 
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
@@ -141,12 +144,14 @@ int encodeJmp(PngWrite* st, const char* name, const txBitmap* smp, int colourTyp
     if (setjmp(png_jmpbuf(st->png))) return SYS_ERR_NO_MEMORY;
     png_init_io(st->png, st->file->hnd);
     png_set_compression_level(st->png, png_zcompression);
-    png_set_IHDR(st->png, st->info, static_cast<png_uint_32>(smp->width), static_cast<png_uint_32>(smp->height), 8,
-                 colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(st->png, st->info, static_cast<png_uint_32>(smp->width),
+                 static_cast<png_uint_32>(smp->height), 8, colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(st->png, st->info);
     if (bgr) png_set_bgr(st->png);
     size_t row = static_cast<size_t>(smp->width) * static_cast<size_t>(smp->bpp / 8);
-    for (int i = 0; i < smp->height; ++i) png_write_row(st->png, smp->image[0] + row * static_cast<size_t>(i));
+    for (int i = 0; i < smp->height; ++i)
+        png_write_row(st->png, smp->image[0] + row * static_cast<size_t>(i));
     png_write_end(st->png, st->info);
     return 0;
 }
@@ -170,7 +175,8 @@ int encode(const char* name, txBitmap* smp) {
     bool bgr = smp->subtype == TX_SUB_COLOR || smp->subtype == TX_SUB_ALPHA;
     // Levels 0 and 1 take the whole-picture writer; zlib's default (-1) and 2 to 9 go to libpng.
     if (png_zcompression == 0 || png_zcompression == 1)
-        return im::pngWriteFast(name, smp, kColourType[smp->subtype], smp->bpp / 8, bgr, png_zcompression == 0);
+        return im::pngWriteFast(name, smp, kColourType[smp->subtype], smp->bpp / 8, bgr,
+                                png_zcompression == 0);
     PngWrite st;
     int err = encodeJmp(&st, name, smp, kColourType[smp->subtype], bgr);
     if (st.png) png_destroy_write_struct(&st.png, st.info ? &st.info : nullptr);
@@ -195,5 +201,6 @@ int pngWrite(const char* name, txBitmap* smp) {
     return im::encodeWith([&] { return encode(name, smp); });
 }
 
-tx_register_t png_register = {TX_PNG, "zelin!quarvex's PNG filter", "Portable Network Graphics format (PNG)",
-                              pngImageType, pngRead, pngWrite};
+tx_register_t png_register = {
+    TX_PNG,  "zelin!quarvex's PNG filter", "Portable Network Graphics format (PNG)", pngImageType, pngRead,
+    pngWrite};

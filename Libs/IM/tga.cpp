@@ -32,10 +32,14 @@ bool readHeader(glider::ByteReader& in, TgaHeader* h) {
 
 int subtypeOf(const TgaHeader& h) {
     switch (h.depth) {
-    case 8: return h.cmap_size ? TX_SUB_PALETTE : TX_SUB_GREY;
-    case 24: return TX_SUB_COLOR;
-    case 32: return TX_SUB_ALPHA;
-    default: return TX_SUB_UNSUPPORTED;
+    case 8:
+        return h.cmap_size ? TX_SUB_PALETTE : TX_SUB_GREY;
+    case 24:
+        return TX_SUB_COLOR;
+    case 32:
+        return TX_SUB_ALPHA;
+    default:
+        return TX_SUB_UNSUPPORTED;
     }
 }
 
@@ -114,9 +118,14 @@ int encode(const char* filename, txBitmap* smp) {
     switch (smp->subtype) {
     case TX_SUB_COLOR:
     case TX_SUB_COLOR_RGB:
-    case TX_SUB_ALPHA: imagetype = 2; break;
-    case TX_SUB_GREY: imagetype = 3; break;
-    default: return TX_ERR_UNSUPPORTED;
+    case TX_SUB_ALPHA:
+        imagetype = 2;
+        break;
+    case TX_SUB_GREY:
+        imagetype = 3;
+        break;
+    default:
+        return TX_ERR_UNSUPPORTED;
     }
     // The header holds what level 0 really has: 16-bit sides, an 8-bit depth, every pixel byte.
     int bytes;
@@ -176,5 +185,5 @@ int tgaWrite(const char* filename, txBitmap* smp) {
     return im::encodeWith([&] { return encode(filename, smp); });
 }
 
-tx_register_t tga_register = {TX_TGA, "zelin!quarvex's TGA filter", "Targa (TGA)", tgaImageType,
-                              tgaRead, tgaWrite};
+tx_register_t tga_register = {TX_TGA,  "zelin!quarvex's TGA filter", "Targa (TGA)", tgaImageType, tgaRead,
+                              tgaWrite};

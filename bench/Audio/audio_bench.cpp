@@ -34,7 +34,8 @@ void BM_RenderSpan(benchmark::State& state) {
         [&] {
             int16_t* pcm = nullptr;
             size_t frames = 0;
-            if (!AUD_RenderSpan(path.c_str(), 0, 10000, 0, &pcm, &frames)) state.SkipWithError("render failed");
+            if (!AUD_RenderSpan(path.c_str(), 0, 10000, 0, &pcm, &frames))
+                state.SkipWithError("render failed");
             benchmark::DoNotOptimize(pcm);
             AUD_FreePcm(pcm);
         },
@@ -45,7 +46,9 @@ void BM_RenderSpan(benchmark::State& state) {
             size_t at = 0;
             int section = 0;
             long n;
-            while (at < out.size() && (n = ov_read(&vf, out.data() + at, static_cast<int>(std::min<size_t>(8192, out.size() - at)), 0, 2, 1, &section)) > 0)
+            while (at < out.size() && (n = ov_read(&vf, out.data() + at,
+                                                   static_cast<int>(std::min<size_t>(8192, out.size() - at)),
+                                                   0, 2, 1, &section)) > 0)
                 at += static_cast<size_t>(n);
             benchmark::DoNotOptimize(out.data());
             ov_clear(&vf);

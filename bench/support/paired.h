@@ -18,9 +18,11 @@ void paired(benchmark::State& state, Ours ours, Peer peer, int batch = 1, int64_
     bool oursFirst = true;
     for (auto _ : state) {
         const auto a = Clock::now();
-        for (int i = 0; i < batch; i++) oursFirst ? ours() : peer();
+        for (int i = 0; i < batch; i++)
+            oursFirst ? ours() : peer();
         const auto b = Clock::now();
-        for (int i = 0; i < batch; i++) oursFirst ? peer() : ours();
+        for (int i = 0; i < batch; i++)
+            oursFirst ? peer() : ours();
         const auto c = Clock::now();
         tOurs += oursFirst ? b - a : c - b;
         tPeer += oursFirst ? c - b : b - a;

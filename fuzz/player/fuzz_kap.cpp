@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (code == 0) {
         // Every list fits in the bytes there are.
         size_t keys = 0;
-        for (const auto& k : file.keys) keys += k.size();
-        size_t need = KAP_HEADER_SIZE + KAP_PATH_SIZE * (file.scenePaths.size() + file.interfacePaths.size()) +
+        for (const auto& k : file.keys)
+            keys += k.size();
+        size_t need = KAP_HEADER_SIZE +
+                      KAP_PATH_SIZE * (file.scenePaths.size() + file.interfacePaths.size()) +
                       KAP_OPERATOR_SIZE * file.operators.size() + KAP_KEY_SIZE * keys;
         if (need > size || file.keys.size() != file.operators.size()) std::abort();
         for (size_t i = 0; i < file.operators.size(); ++i)

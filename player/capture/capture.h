@@ -12,12 +12,12 @@
 #include "loop/frame_loop.h"
 
 struct CaptureSettings {
-    std::string dir;   // absolute Linux path of an existing folder
+    std::string dir; // absolute Linux path of an existing folder
     uint32_t fps = 30;
     uint32_t from = 0; // show time span [from, to) in milliseconds
     uint32_t to = kShowEndTime;
-    std::string video; // empty: no video
-    std::string music; // Linux path of the music file
+    std::string video;       // empty: no video
+    std::string music;       // Linux path of the music file
     bool writeFrames = true; // false: render only (the benchmark's peer)
     bool writeMusic = true;  // false: frames only
     bool quiet = false;      // no progress on standard error
@@ -26,8 +26,8 @@ struct CaptureSettings {
 };
 
 // Exit codes of capture mode beside 0.
-constexpr int kExitCaptureUnavailable = 69;   // IM (the PNG writer) or ffmpeg is not there
-constexpr int kExitCaptureFailed = 74; // a frame, the WAV or the video could not be written
+constexpr int kExitCaptureUnavailable = 69; // IM (the PNG writer) or ffmpeg is not there
+constexpr int kExitCaptureFailed = 74;      // a frame, the WAV or the video could not be written
 
 // The number of frames of a span: ceil((to - from) x fps / 1000).
 uint64_t CaptureFrameCount(uint32_t from, uint32_t to, uint32_t fps);

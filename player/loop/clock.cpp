@@ -11,7 +11,9 @@ uint32_t timeGetTime() {
 }
 
 namespace {
-uint32_t realNow(void*) { return timeGetTime(); }
+uint32_t realNow(void*) {
+    return timeGetTime();
+}
 uint32_t virtualNow(void* self) {
     const auto* vc = static_cast<const VirtualClock*>(self);
     return static_cast<uint32_t>(vc->frame * 1000u / (vc->fps ? vc->fps : 1));
@@ -19,6 +21,10 @@ uint32_t virtualNow(void* self) {
 const ShowClock kRealClock{realNow, nullptr};
 } // namespace
 
-const ShowClock& RealClock() { return kRealClock; }
+const ShowClock& RealClock() {
+    return kRealClock;
+}
 
-ShowClock MakeVirtualClock(VirtualClock* vc) { return ShowClock{virtualNow, vc}; }
+ShowClock MakeVirtualClock(VirtualClock* vc) {
+    return ShowClock{virtualNow, vc};
+}

@@ -11,17 +11,17 @@ constexpr int kExitUsage = 64;
 
 struct PlayerOptions {
     bool help = false;
-    bool window = false;         // --window: a normal window of the render size
-    uint16_t width = 800;        // --size WxH: the render size
+    bool window = false;  // --window: a normal window of the render size
+    uint16_t width = 800; // --size WxH: the render size
     uint16_t height = 600;
-    bool capture = false;        // --capture DIR
-    std::string captureDir;      // absolute Linux path of an existing folder
-    uint32_t fps = 30;           // --fps N
-    uint32_t from = 0;           // --from MS
-    uint32_t to = 124000;        // --to MS
-    std::string video;           // --video FILE (absolute Linux path)
+    bool capture = false;               // --capture DIR
+    std::string captureDir;             // absolute Linux path of an existing folder
+    uint32_t fps = 30;                  // --fps N
+    uint32_t from = 0;                  // --from MS
+    uint32_t to = 124000;               // --to MS
+    std::string video;                  // --video FILE (absolute Linux path)
     std::vector<std::string> baseWords; // every other word, in order, for Base
-    bool debugKeys = false;      // the first of Base's words is exactly "-debug"
+    bool debugKeys = false;             // the first of Base's words is exactly "-debug"
 };
 
 // Parses argv[1..argc-1]. Returns true, or false with a one-line reason in *error.

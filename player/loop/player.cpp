@@ -35,7 +35,9 @@ void headlessVideo() {
     if ((!x || !*x) && (!w || !*w)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
-void seekMusic(uint32_t bytes) { SetMusicPosition(bytes); }
+void seekMusic(uint32_t bytes) {
+    SetMusicPosition(bytes);
+}
 
 } // namespace
 

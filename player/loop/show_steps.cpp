@@ -18,7 +18,8 @@ KAP_Project projects[kProjects];
 void ShowSetupResources(int width, int height) {
     TimelineSetup(width, height);
     // Layers named BUF0.JPG ... BUF7.JPG take these names when they load, so they go first.
-    for (int b = 0; b < TIMELINE_BUFFERS; ++b) ifeBuffers[b] = static_cast<int32_t>(bufferTextures[b]);
+    for (int b = 0; b < TIMELINE_BUFFERS; ++b)
+        ifeBuffers[b] = static_cast<int32_t>(bufferTextures[b]);
     ifeLoad(&hBlur, "data\\h_blur.ife", "data");
     ifeLoad(&h1Blur, "data\\h1_blur.ife", "data");
     ifeLoad(&vBlur, "data\\v_blur.ife", "data");
@@ -28,7 +29,8 @@ void ShowSetupResources(int width, int height) {
 void ShowLoadProjects() {
     // Forgets the blur interfaces' textures (they keep their GL names) before the projects load.
     texReset();
-    for (int k = 0; k < kProjects; ++k) LoadProject(&projects[k], kProjectFiles[k]);
+    for (int k = 0; k < kProjects; ++k)
+        LoadProject(&projects[k], kProjectFiles[k]);
 }
 
 void ShowRenderProjects(uint32_t showTime) {
@@ -39,8 +41,8 @@ void ShowRenderProjects(uint32_t showTime) {
         // Project 1 is timed from show time 0, not from its own start: the show's first project
         // starts at 0, where both are the same, and stored projects are timed that way.
         const long double from = k == 0 ? 0.0L : static_cast<long double>(start);
-        const long double t = 1000.0L * (static_cast<long double>(now) - from) /
-                              static_cast<long double>(end - start);
+        const long double t =
+            1000.0L * (static_cast<long double>(now) - from) / static_cast<long double>(end - start);
         ProjectRender(&p, static_cast<float>(t));
     }
 }

@@ -44,8 +44,7 @@ bool createFramebuffer() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
     glGenRenderbuffers(1, &depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, displayRequest.width,
-                          displayRequest.height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, displayRequest.width, displayRequest.height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     packInvert = -1;
@@ -80,7 +79,9 @@ void presentPicture() {
 
 } // namespace
 
-int VirtualKeyOf(SDL_Keycode key) { return glider::virtualKeyOf(key); }
+int VirtualKeyOf(SDL_Keycode key) {
+    return glider::virtualKeyOf(key);
+}
 
 bool OpenWindow() {
     if (!videoStarted) {
@@ -155,7 +156,9 @@ void CloseWindow() {
 
 void HandleWindowEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: closeMessage(); break;
+    case SDL_QUIT:
+        closeMessage();
+        break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeMessage();
         break;
@@ -166,7 +169,8 @@ void HandleWindowEvent(const SDL_Event& event) {
         if (event.key.keysym.sym == SDLK_ESCAPE) closeMessage();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -174,7 +178,8 @@ bool PresentFrame() {
     std::memset(keyFlags, 0, sizeof keyFlags);
     if (window && context && fbo) presentPicture();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleWindowEvent(event);
+    while (SDL_PollEvent(&event))
+        HandleWindowEvent(event);
     return quitFlag != 0;
 }
 
@@ -182,7 +187,9 @@ void SetCaption(const char* text) {
     if (window) SDL_SetWindowTitle(window, text);
 }
 
-uint32_t RenderFramebuffer() { return fbo; }
+uint32_t RenderFramebuffer() {
+    return fbo;
+}
 
 bool ReadRenderPicture(uint8_t* rgb) {
     if (!window || !context || !fbo) return false;
@@ -211,6 +218,10 @@ bool ReadRenderPicture(uint8_t* rgb) {
     return true;
 }
 
-void AllowDriverRowOrder(bool allow) { driverRowOrderAllowed = allow; }
+void AllowDriverRowOrder(bool allow) {
+    driverRowOrderAllowed = allow;
+}
 
-SDL_Window* WindowHandle() { return window; }
+SDL_Window* WindowHandle() {
+    return window;
+}

@@ -17,7 +17,7 @@ struct DisplayRequest {
     bool fullScreen = true;
     uint16_t width = 800; // the render size
     uint16_t height = 600;
-    bool hidden = false;  // capture: the window is never shown
+    bool hidden = false; // capture: the window is never shown
 };
 extern DisplayRequest displayRequest;
 

@@ -34,10 +34,22 @@ struct SampleEntry {
 };
 
 const SoundBackend kAudioLayer = {
-    AUD_GetVersion,  AUD_Init,         AUD_Start,          AUD_Stop,
-    AUD_Free,        AUD_StreamCreateFile, AUD_ChannelSetSync, AUD_StreamPlay,
-    AUD_ChannelIsActive, AUD_StreamFree, AUD_ChannelSetPosition, AUD_ChannelGetPosition,
-    AUD_ChannelGetLevel, AUD_SampleLoad, AUD_SamplePlay,   AUD_SampleStop,
+    AUD_GetVersion,
+    AUD_Init,
+    AUD_Start,
+    AUD_Stop,
+    AUD_Free,
+    AUD_StreamCreateFile,
+    AUD_ChannelSetSync,
+    AUD_StreamPlay,
+    AUD_ChannelIsActive,
+    AUD_StreamFree,
+    AUD_ChannelSetPosition,
+    AUD_ChannelGetPosition,
+    AUD_ChannelGetLevel,
+    AUD_SampleLoad,
+    AUD_SamplePlay,
+    AUD_SampleStop,
     AUD_SetEAXParameters,
 };
 
@@ -47,14 +59,14 @@ struct ReverbPreset {
     float volume, decay, damping;
 };
 constexpr ReverbPreset kReverbPresets[26] = {
-    {0, 0.5f, 1.493f, 0.5f},     {1, 0.25f, 0.1f, 0.0f},      {2, 0.417f, 0.4f, 0.666f},
-    {3, 0.653f, 1.499f, 0.166f}, {4, 0.208f, 0.478f, 0.0f},   {5, 0.5f, 2.309f, 0.888f},
-    {6, 0.403f, 4.279f, 0.5f},   {7, 0.5f, 3.961f, 0.5f},     {8, 0.5f, 2.886f, 1.304f},
-    {9, 0.361f, 7.284f, 0.332f}, {10, 0.5f, 10.0f, 0.3f},     {11, 0.153f, 0.259f, 2.0f},
-    {12, 0.361f, 1.493f, 0.0f},  {13, 0.444f, 2.697f, 0.638f}, {14, 0.25f, 1.752f, 0.776f},
-    {15, 0.111f, 3.145f, 0.472f}, {16, 0.111f, 2.767f, 0.224f}, {17, 0.194f, 7.841f, 0.472f},
-    {18, 1.0f, 1.499f, 0.5f},    {19, 0.097f, 2.767f, 0.224f}, {20, 0.208f, 1.652f, 1.5f},
-    {21, 0.652f, 2.886f, 0.25f}, {22, 1.0f, 1.499f, 0.0f},    {23, 0.875f, 8.392f, 1.388f},
+    {0, 0.5f, 1.493f, 0.5f},       {1, 0.25f, 0.1f, 0.0f},       {2, 0.417f, 0.4f, 0.666f},
+    {3, 0.653f, 1.499f, 0.166f},   {4, 0.208f, 0.478f, 0.0f},    {5, 0.5f, 2.309f, 0.888f},
+    {6, 0.403f, 4.279f, 0.5f},     {7, 0.5f, 3.961f, 0.5f},      {8, 0.5f, 2.886f, 1.304f},
+    {9, 0.361f, 7.284f, 0.332f},   {10, 0.5f, 10.0f, 0.3f},      {11, 0.153f, 0.259f, 2.0f},
+    {12, 0.361f, 1.493f, 0.0f},    {13, 0.444f, 2.697f, 0.638f}, {14, 0.25f, 1.752f, 0.776f},
+    {15, 0.111f, 3.145f, 0.472f},  {16, 0.111f, 2.767f, 0.224f}, {17, 0.194f, 7.841f, 0.472f},
+    {18, 1.0f, 1.499f, 0.5f},      {19, 0.097f, 2.767f, 0.224f}, {20, 0.208f, 1.652f, 1.5f},
+    {21, 0.652f, 2.886f, 0.25f},   {22, 1.0f, 1.499f, 0.0f},     {23, 0.875f, 8.392f, 1.388f},
     {24, 0.139f, 17.234f, 0.666f}, {25, 0.486f, 7.563f, 0.806f},
 };
 
@@ -74,7 +86,9 @@ int playlistMode = kPlaylistRepeat;
 std::array<SampleEntry, kSampleTableSize> samples;
 int sampleLast = -1;
 
-bool usable() { return !soundDisabled && running; }
+bool usable() {
+    return !soundDisabled && running;
+}
 
 void clearTables() {
     playlist.fill(PlaylistEntry{});
@@ -98,7 +112,8 @@ void playRandomEntry() {
             if (!tried[i] && i != current) ++left;
         int candidate;
         if (left > 0) {
-            do candidate = RandomInt(count);
+            do
+                candidate = RandomInt(count);
             while (tried[candidate] || candidate == current);
         } else if (current >= 0 && current < count && !tried[current]) {
             candidate = current;
@@ -211,8 +226,10 @@ void EndOfStream(AUD_Handle, AUD_Handle channel, uint32_t, void*) {
     // A stream that ended just as the main thread replaced it is no longer the music: the new
     // one plays on.
     if (!usable() || channel != currentStream) return;
-    if (playlistMode == kPlaylistRepeat) PlaylistPlay(playlistCurrent);
-    else if (playlistMode == kPlaylistRandom) playRandomEntry();
+    if (playlistMode == kPlaylistRepeat)
+        PlaylistPlay(playlistCurrent);
+    else if (playlistMode == kPlaylistRandom)
+        playRandomEntry();
 }
 
 void SetMusicPosition(uint32_t bytes) {
@@ -293,4 +310,6 @@ void SoundSetBackend(const SoundBackend* b) {
     disabledResult = kSoundOk;
 }
 
-const SoundBackend& SoundAudioLayer() { return kAudioLayer; }
+const SoundBackend& SoundAudioLayer() {
+    return kAudioLayer;
+}

@@ -91,18 +91,18 @@ struct SoundBackend {
     int (*Start)();
     int (*Stop)();
     void (*Free)();
-    AUD_Handle (*StreamCreateFile)(int fromMemory, const void* source, uint32_t offset,
-                                   uint32_t length, uint32_t flags);
-    AUD_Handle (*ChannelSetSync)(AUD_Handle channel, uint32_t type, uint64_t param,
-                                 AUD_SyncProc proc, void* user);
+    AUD_Handle (*StreamCreateFile)(int fromMemory, const void* source, uint32_t offset, uint32_t length,
+                                   uint32_t flags);
+    AUD_Handle (*ChannelSetSync)(AUD_Handle channel, uint32_t type, uint64_t param, AUD_SyncProc proc,
+                                 void* user);
     int (*StreamPlay)(AUD_Handle stream, int flush, uint32_t flags);
     int (*ChannelIsActive)(AUD_Handle channel);
     int (*StreamFree)(AUD_Handle stream);
     int (*ChannelSetPosition)(AUD_Handle channel, uint64_t bytes);
     int64_t (*ChannelGetPosition)(AUD_Handle channel);
     uint32_t (*ChannelGetLevel)(AUD_Handle channel);
-    AUD_Handle (*SampleLoad)(int fromMemory, const void* file, uint32_t offset, uint32_t length,
-                             uint32_t max, uint32_t flags);
+    AUD_Handle (*SampleLoad)(int fromMemory, const void* file, uint32_t offset, uint32_t length, uint32_t max,
+                             uint32_t flags);
     AUD_Handle (*SamplePlay)(AUD_Handle sample);
     int (*SampleStop)(AUD_Handle sample);
     int (*SetEAXParameters)(int environment, float volume, float decay, float damping);

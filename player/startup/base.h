@@ -1,7 +1,7 @@
 // The binding of Base: the player loads Modules/Base-w32.so from its own folder by file name,
 // resolves every Base function into its record (SYS_MemGet, SYS_DbgLog, errGetLastError, ...), starts Base
-// with the program's words, registers Base's release in exit slot kSlotBase and makes the program's folder the
-// current directory.
+// with the program's words, registers Base's release in exit slot kSlotBase and makes the program's folder
+// the current directory.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// The GX binding unit (slot kSlotWindowManager, "Window manager ..."): the window module through Base's module
-// loader, its names into variables of the same names, and gxInit. The player opens its own window
+// The GX binding unit (slot kSlotWindowManager, "Window manager ..."): the window module through Base's
+// module loader, its names into variables of the same names, and gxInit. The player opens its own window
 // (loop/window.h); of GX only gxInit and gxDone are called.
 #pragma once
 

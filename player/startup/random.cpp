@@ -8,7 +8,9 @@ constexpr uint64_t kSeed = 0x853c49e6748fea9bULL;
 uint64_t state = kSeed;
 } // namespace
 
-void RandomReset() { state = kSeed; }
+void RandomReset() {
+    state = kSeed;
+}
 
 int32_t RandomInt(int32_t n) {
     if (n <= 0) return 0;

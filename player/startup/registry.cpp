@@ -17,7 +17,9 @@ struct Table {
 Table initTable;
 Table exitTable;
 
-std::string_view cutName(std::string_view name) { return name.substr(0, kRegistryNameLength); }
+std::string_view cutName(std::string_view name) {
+    return name.substr(0, kRegistryNameLength);
+}
 
 void registerProc(Table& t, std::string_view name, int slot, RegistryProc proc) {
     if (!t.used) {
@@ -44,7 +46,9 @@ void unregisterProc(Table& t, std::string_view name) {
     }
 }
 
-std::string_view entryName(const RegistryEntry& e) { return {e.name, e.nameLength}; }
+std::string_view entryName(const RegistryEntry& e) {
+    return {e.name, e.nameLength};
+}
 
 } // namespace
 
@@ -56,8 +60,12 @@ void RegisterExitProc(std::string_view name, int slot, RegistryProc proc) {
     registerProc(exitTable, name, slot, proc);
 }
 
-void UnregisterInitProc(std::string_view name) { unregisterProc(initTable, name); }
-void UnregisterExitProc(std::string_view name) { unregisterProc(exitTable, name); }
+void UnregisterInitProc(std::string_view name) {
+    unregisterProc(initTable, name);
+}
+void UnregisterExitProc(std::string_view name) {
+    unregisterProc(exitTable, name);
+}
 
 void RunInitProcs() {
     LogLine("[init] --- subsystems");

@@ -1,7 +1,7 @@
 // The project loader: reads and checks a whole project file, loads the scenes (through the scene
 // cache) and interfaces it lists (below data\, textures from "textures", a loading tick before
-// each) and copies its operators and keys into tracked memory. A file that cannot be read, or whose counts the data cannot hold, ends the
-// process with the I/O error number as the exit code.
+// each) and copies its operators and keys into tracked memory. A file that cannot be read, or whose counts
+// the data cannot hold, ends the process with the I/O error number as the exit code.
 #include "timeline/kap.h"
 
 #include "startup/base.h"
@@ -23,8 +23,8 @@ constexpr int32_t kParticlePool = 5000;
 // Ends the process the way a run-time I/O error does: the report on the console (and in the log),
 // the error number as the exit code.
 [[noreturn]] void ioFailure(const char* fileName, int code, const std::string& why) {
-    std::string text = std::string("Runtime error ") + std::to_string(code) + ": project file " +
-                       fileName + ": " + why;
+    std::string text =
+        std::string("Runtime error ") + std::to_string(code) + ": project file " + fileName + ": " + why;
     LogLine("[kap] load: " + text);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
@@ -73,8 +73,8 @@ void LoadProject(KAP_Project* project, const char* fileName) {
 
     // Scenes: each distinct file name is loaded once, with its textures and a particle pool; a
     // later slot naming the same file gets a copy of the record that shares every array.
-    project->scenes = static_cast<_SCX_SCENE*>(trackedArray(
-        fileName, file.scenePaths.size(), sizeof(_SCX_SCENE), "kap: _scx_scene_array"));
+    project->scenes = static_cast<_SCX_SCENE*>(
+        trackedArray(fileName, file.scenePaths.size(), sizeof(_SCX_SCENE), "kap: _scx_scene_array"));
     project->scenecount = static_cast<int32_t>(file.scenePaths.size());
     for (size_t i = 0; i < file.scenePaths.size(); ++i) {
         ifeLoadingTick();
@@ -92,8 +92,8 @@ void LoadProject(KAP_Project* project, const char* fileName) {
         SceneCacheAdd(name, slot);
     }
 
-    project->interfaces = static_cast<ife_interface*>(trackedArray(
-        fileName, file.interfacePaths.size(), sizeof(ife_interface), "kap: interfaces"));
+    project->interfaces = static_cast<ife_interface*>(
+        trackedArray(fileName, file.interfacePaths.size(), sizeof(ife_interface), "kap: interfaces"));
     project->interfacecount = static_cast<int32_t>(file.interfacePaths.size());
     for (size_t i = 0; i < file.interfacePaths.size(); ++i) {
         ifeLoadingTick();
@@ -101,15 +101,15 @@ void LoadProject(KAP_Project* project, const char* fileName) {
         ifeLoad(&project->interfaces[i], path.c_str(), "textures");
     }
 
-    project->operators = static_cast<KAP_Operator*>(trackedArray(
-        fileName, file.operators.size(), sizeof(KAP_Operator), "kap: kap_operator_array"));
+    project->operators = static_cast<KAP_Operator*>(
+        trackedArray(fileName, file.operators.size(), sizeof(KAP_Operator), "kap: kap_operator_array"));
     project->operatorcount = static_cast<int32_t>(file.operators.size());
     for (size_t i = 0; i < file.operators.size(); ++i) {
         KAP_Operator& op = project->operators[i];
         op = file.operators[i];
         const std::vector<KAP_Key>& keys = file.keys[i];
-        op.keys = static_cast<KAP_Key*>(
-            trackedArray(fileName, keys.size(), sizeof(KAP_Key), "kap: kap_key_array"));
+        op.keys =
+            static_cast<KAP_Key*>(trackedArray(fileName, keys.size(), sizeof(KAP_Key), "kap: kap_key_array"));
         if (!keys.empty()) std::memcpy(op.keys, keys.data(), keys.size() * sizeof(KAP_Key));
         op.keycount = static_cast<int32_t>(keys.size());
     }

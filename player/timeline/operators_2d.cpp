@@ -15,7 +15,7 @@ namespace {
 
 // round(f) to the nearest integer, halves to even, kept inside the int range.
 int roundEven(double f) {
-    double r = std::nearbyint(f); // the default rounding mode: to nearest, halves to even
+    double r = std::nearbyint(f);       // the default rounding mode: to nearest, halves to even
     if (!(r > INT_MIN)) return INT_MIN; // also NaN
     if (r > INT_MAX) return INT_MAX;
     return static_cast<int>(r);
@@ -68,9 +68,8 @@ void OpClear(const KAP_Operator& op, float v) {
 void OpInterface(const KAP_Project& project, const KAP_Operator& op, float v) {
     if (op.target < 0 || op.target >= project.interfacecount || !project.interfaces) {
         TimelineWarnOnce(op.optype * 4 + 2, "[kap] operator type " + std::to_string(op.optype) +
-                                                " names interface " + std::to_string(op.target) +
-                                                " of " + std::to_string(project.interfacecount) +
-                                                ": skipped");
+                                                " names interface " + std::to_string(op.target) + " of " +
+                                                std::to_string(project.interfacecount) + ": skipped");
         return;
     }
     ifeDraw(&project.interfaces[op.target], v);
@@ -155,8 +154,8 @@ void OpBlur(const KAP_Operator& op, float v) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ifeDraw(KapParam(op, KAP_P_BLUR_VARIANT) == 0 ? &hBlur : &h1Blur, v);
     glBindTexture(GL_TEXTURE_2D, bufferTextures[0]);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, roundEven(1024.0 * scaleX),
-                     roundEven(768.0 * scaleY), 0);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, roundEven(1024.0 * scaleX), roundEven(768.0 * scaleY),
+                     0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ifeDraw(&vBlur, v);
 }

@@ -21,7 +21,9 @@ constexpr int32_t kSwitchObject = 99;
 constexpr int32_t kStruckObject = 0;
 constexpr int32_t kBoltSources = 4; // objects 1 to 4
 
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double radians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
 
 // The project's first scene when it holds object `highest` (and so every lower number), else
 // nullptr after one log line for the effect's type.
@@ -53,7 +55,8 @@ void tunnelLines(float v) {
         const double z = 20.0 * r + v / 50.0;
         for (int i = 0; i <= 35; ++i) {
             const double a0 = radians(10.0 * i), a1 = radians(10.0 * (i + 1));
-            const float x0 = static_cast<float>(140 * std::sin(a0)), y0 = static_cast<float>(140 * std::cos(a0));
+            const float x0 = static_cast<float>(140 * std::sin(a0)),
+                        y0 = static_cast<float>(140 * std::cos(a0));
             glVertex3f(x0, y0, static_cast<float>(z));
             glVertex3f(static_cast<float>(140 * std::sin(a1)), static_cast<float>(140 * std::cos(a1)),
                        static_cast<float>(z));
@@ -116,7 +119,8 @@ void DrawLightning(_SCX_SCENE* scene, int32_t j, float v) {
     // is drawn all the same, so the generator advances as it always has).
     double jitter[13][3] = {};
     for (int i = 1; i <= n; ++i)
-        for (int k = 0; k < 3; ++k) jitter[i][k] = RandomInt(100) / 30.0;
+        for (int k = 0; k < 3; ++k)
+            jitter[i][k] = RandomInt(100) / 30.0;
     jitter[n][0] = jitter[n][1] = jitter[n][2] = 0;
 
     auto bolt = [&] {
@@ -142,7 +146,8 @@ void OpEmitterFlicker(const KAP_Project& project, const KAP_Operator& op, float 
     for (int32_t index : kFlickerObjects)
         scene->objects[index].particle.particleenabled = RandomInt(40) == 20;
     if (v == 0)
-        for (int32_t index : kFlickerObjects) scene->objects[index].particle.particleenabled = 0;
+        for (int32_t index : kFlickerObjects)
+            scene->objects[index].particle.particleenabled = 0;
 }
 
 void OpRing(const KAP_Project& project, const KAP_Operator& op, float v) {
@@ -224,7 +229,8 @@ void OpLightningTunnel(const KAP_Project& project, const KAP_Operator& op, float
     glDisable(GL_LIGHTING);
     setBlendAdditive();
     facefraction = v / 1000.0f;
-    for (int32_t j = 1; j <= kBoltSources; ++j) DrawLightning(scene, j, v);
+    for (int32_t j = 1; j <= kBoltSources; ++j)
+        DrawLightning(scene, j, v);
     glLineWidth(1.0f);
     glEnable(GL_DEPTH_TEST);
     glColor3f(0.3f, 0.3f, 0.3f);

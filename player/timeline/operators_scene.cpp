@@ -13,10 +13,17 @@ namespace {
 
 void setComponent(_SCX_VECTOR& r, int component, float v) {
     switch (component) {
-    case 0: r.x = v; break;
-    case 1: r.y = v; break;
-    case 2: r.z = v; break;
-    default: break; // other components change nothing
+    case 0:
+        r.x = v;
+        break;
+    case 1:
+        r.y = v;
+        break;
+    case 2:
+        r.z = v;
+        break;
+    default:
+        break; // other components change nothing
     }
 }
 
@@ -24,8 +31,8 @@ void setComponent(_SCX_VECTOR& r, int component, float v) {
 
 _SCX_SCENE* TimelineScene(const KAP_Project& project, const KAP_Operator& op, int32_t index) {
     if (project.scenes && index >= 0 && index < project.scenecount) return &project.scenes[index];
-    TimelineWarnOnce(op.optype * 4 + 2, "[kap] operator type " + std::to_string(op.optype) +
-                                            " names scene " + std::to_string(index) + " (the project has " +
+    TimelineWarnOnce(op.optype * 4 + 2, "[kap] operator type " + std::to_string(op.optype) + " names scene " +
+                                            std::to_string(index) + " (the project has " +
                                             std::to_string(project.scenecount) + "): skipped");
     return nullptr;
 }
@@ -41,8 +48,9 @@ void OpObjectRotation(const KAP_Project& project, const KAP_Operator& op, float 
     }
     const int object = KapParam(op, KAP_P_ROTATION_OBJECT);
     if (object >= scene->objectcount) {
-        TimelineWarnOnce(op.optype * 4 + 3, "[kap] operator type " + std::to_string(op.optype) + " names object " + std::to_string(object) +
-                                                " of scene " + scene->name + " (it has " +
+        TimelineWarnOnce(op.optype * 4 + 3, "[kap] operator type " + std::to_string(op.optype) +
+                                                " names object " + std::to_string(object) + " of scene " +
+                                                scene->name + " (it has " +
                                                 std::to_string(scene->objectcount) + "): skipped");
         return;
     }

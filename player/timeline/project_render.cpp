@@ -12,25 +12,60 @@ namespace {
 
 void runOperator(const KAP_Project& project, const KAP_Operator& op, float v) {
     switch (op.optype) {
-    case KAP_OP_VIEWPORT: OpViewport(op, v); break;
-    case KAP_OP_CLEAR: OpClear(op, v); break;
-    case KAP_OP_INTERFACE: OpInterface(project, op, v); break;
-    case KAP_OP_NOISE: NoiseOverlay(v); break;
-    case KAP_OP_BUFFER_OVERLAY: OpBufferOverlay(op, v); break;
+    case KAP_OP_VIEWPORT:
+        OpViewport(op, v);
+        break;
+    case KAP_OP_CLEAR:
+        OpClear(op, v);
+        break;
+    case KAP_OP_INTERFACE:
+        OpInterface(project, op, v);
+        break;
+    case KAP_OP_NOISE:
+        NoiseOverlay(v);
+        break;
+    case KAP_OP_BUFFER_OVERLAY:
+        OpBufferOverlay(op, v);
+        break;
     case KAP_OP_SHADER_A:
-    case KAP_OP_SHADER_B: OpShaderPass(op, v); break;
-    case KAP_OP_BLUR: OpBlur(op, v); break;
-    case KAP_OP_GRAB: OpGrab(op, v); break;
-    case KAP_OP_OBJECT_ROTATION: OpObjectRotation(project, op, v); break;
-    case KAP_OP_CAMERA_FOV: OpCameraFov(project, op, v); break;
-    case KAP_OP_SCENE: OpScene(project, op, v); break;
-    case KAP_OP_EMITTER_FLICKER: OpEmitterFlicker(project, op, v); break;
-    case KAP_OP_RING: OpRing(project, op, v); break;
-    case KAP_OP_GRID: OpGrid(v); break;
-    case KAP_OP_LIGHTNING_TUNNEL: OpLightningTunnel(project, op, v); break;
-    case KAP_OP_POINT_CLOUD: OpPointCloud(); break;
-    case KAP_OP_EMITTER_SWITCH: OpEmitterSwitch(project, op, v); break;
-    default: break; // any other type does nothing
+    case KAP_OP_SHADER_B:
+        OpShaderPass(op, v);
+        break;
+    case KAP_OP_BLUR:
+        OpBlur(op, v);
+        break;
+    case KAP_OP_GRAB:
+        OpGrab(op, v);
+        break;
+    case KAP_OP_OBJECT_ROTATION:
+        OpObjectRotation(project, op, v);
+        break;
+    case KAP_OP_CAMERA_FOV:
+        OpCameraFov(project, op, v);
+        break;
+    case KAP_OP_SCENE:
+        OpScene(project, op, v);
+        break;
+    case KAP_OP_EMITTER_FLICKER:
+        OpEmitterFlicker(project, op, v);
+        break;
+    case KAP_OP_RING:
+        OpRing(project, op, v);
+        break;
+    case KAP_OP_GRID:
+        OpGrid(v);
+        break;
+    case KAP_OP_LIGHTNING_TUNNEL:
+        OpLightningTunnel(project, op, v);
+        break;
+    case KAP_OP_POINT_CLOUD:
+        OpPointCloud();
+        break;
+    case KAP_OP_EMITTER_SWITCH:
+        OpEmitterSwitch(project, op, v);
+        break;
+    default:
+        break; // any other type does nothing
     }
 }
 
@@ -59,9 +94,9 @@ void ProjectRender(const KAP_Project* project, float t) {
         for (int32_t k = 0; k < op.keycount; ++k) {
             const KAP_Key& key = op.keys[k];
             if (!(key.keystart <= unit && unit <= key.keyend)) continue;
-            float v = Envelope(key.curve, static_cast<float>(key.keystart),
-                               static_cast<float>(key.keyend), static_cast<float>(key.value1),
-                               static_cast<float>(key.value2), static_cast<float>(key.value3), t);
+            float v = Envelope(key.curve, static_cast<float>(key.keystart), static_cast<float>(key.keyend),
+                               static_cast<float>(key.value1), static_cast<float>(key.value2),
+                               static_cast<float>(key.value3), t);
             runOperator(*project, op, v);
         }
     }

@@ -44,4 +44,6 @@ bool SceneCacheAdd(std::string_view name, _SCX_SCENE* scene) {
     return true;
 }
 
-int SceneCacheCount() { return sceneCacheCount; }
+int SceneCacheCount() {
+    return sceneCacheCount;
+}

@@ -48,7 +48,8 @@ void TimelineSetup(int width, int height) {
 
     std::vector<uint8_t> noise(kNoiseSize * kNoiseSize);
     for (int q = 0; q < TIMELINE_NOISE_TEXTURES; ++q) {
-        for (uint8_t& b : noise) b = static_cast<uint8_t>(RandomInt(256));
+        for (uint8_t& b : noise)
+            b = static_cast<uint8_t>(RandomInt(256));
         noiseTextures[q] = newLinearTexture();
         glTexImage2D(GL_TEXTURE_2D, 0, 1, kNoiseSize, kNoiseSize, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
                      noise.data());
@@ -59,7 +60,8 @@ void TimelineSetup(int width, int height) {
     // never smaller than they need, whatever the render size.
     int w = width > 0 ? width : 1, h = height > 0 ? height : 1;
     size_t blankSize = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (blankSize < size_t{kSmallBuffer} * kSmallBuffer * 4) blankSize = size_t{kSmallBuffer} * kSmallBuffer * 4;
+    if (blankSize < size_t{kSmallBuffer} * kSmallBuffer * 4)
+        blankSize = size_t{kSmallBuffer} * kSmallBuffer * 4;
     std::vector<uint8_t> blank(blankSize);
     for (int b = 0; b < TIMELINE_BUFFERS; ++b) {
         glEnable(GL_TEXTURE_2D);

@@ -21,10 +21,12 @@ namespace {
 
 std::vector<uint8_t> makeSineOgg(int rate, int channels, double seconds, double freq, double amp) {
     const long frames = std::lround(seconds * rate);
-    std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels > 0 ? channels : 0));
+    std::vector<float> samples(static_cast<size_t>(frames) *
+                               static_cast<size_t>(channels > 0 ? channels : 0));
     for (long i = 0; i < frames; ++i) {
         const float v = static_cast<float>(amp * std::sin(2.0 * M_PI * freq * static_cast<double>(i) / rate));
-        for (int c = 0; c < channels; ++c) samples[static_cast<size_t>(i * channels + c)] = v;
+        for (int c = 0; c < channels; ++c)
+            samples[static_cast<size_t>(i * channels + c)] = v;
     }
     return showgen::encodeOggVorbis(samples, channels, rate, 0.4f);
 }
@@ -47,7 +49,8 @@ std::vector<uint8_t> makeSineWav(int rate, int channels, double seconds, double 
     w.writeU32LE(dataBytes);
     for (uint32_t i = 0; i < frames; ++i) {
         auto v = static_cast<int16_t>(std::lround(32767.0 * amp * std::sin(2.0 * M_PI * freq * i / rate)));
-        for (int c = 0; c < channels; ++c) w.writeI16LE(v);
+        for (int c = 0; c < channels; ++c)
+            w.writeI16LE(v);
     }
     return w.data;
 }

@@ -24,7 +24,7 @@ bool waitFor(const std::function<bool()>& cond) {
 }
 
 class AudioLayer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_NE(AUD_Init(0, AUD_RATE, 2, nullptr), 0) << AUD_ErrorGetCode();
@@ -64,7 +64,7 @@ TEST(AudioInit, InitFreeAndErrors) {
     EXPECT_NE(AUD_Start(), 0);
     EXPECT_NE(AUD_Stop(), 0);
     AUD_Free();
-    AUD_Free(); // a second release is harmless
+    AUD_Free();                                       // a second release is harmless
     ASSERT_NE(AUD_Init(-1, AUD_RATE, 2, nullptr), 0); // again after a release, default device
     AUD_Free();
 }
@@ -98,8 +98,8 @@ TEST_F(AudioLayer, StreamsFromFileAndMemory) {
     std::vector<uint8_t> wrapped(100 + stereo.size() + 50, 0xCD);
     std::fill(wrapped.begin(), wrapped.begin() + 100, 0xAB);
     std::copy(stereo.begin(), stereo.end(), wrapped.begin() + 100);
-    AUD_Handle part = AUD_StreamCreateFile(0, file("w.bin", wrapped).c_str(), 100,
-                                           static_cast<uint32_t>(stereo.size()), 0);
+    AUD_Handle part =
+        AUD_StreamCreateFile(0, file("w.bin", wrapped).c_str(), 100, static_cast<uint32_t>(stereo.size()), 0);
     ASSERT_NE(part, 0u);
     EXPECT_EQ(AUD_StreamGetLength(part), 44100 * 4);
 }
@@ -141,11 +141,11 @@ TEST_F(AudioLayer, PositionsAndSeeks) {
         bool ok;
         int64_t position;
     } cases[] = {
-        {88200, true, 88200},        // 500 ms: 44.1 x 4 bytes per millisecond
-        {1001, true, 1000},          // rounded down to a whole frame
+        {88200, true, 88200}, // 500 ms: 44.1 x 4 bytes per millisecond
+        {1001, true, 1000},   // rounded down to a whole frame
         {0, true, 0},
-        {176396, true, 176396},      // the last frame
-        {176400, false, 176396},     // the end itself is refused; the position stays
+        {176396, true, 176396},  // the last frame
+        {176400, false, 176396}, // the end itself is refused; the position stays
         {0xFFFFFFF0u, false, 176396},
     };
     for (const Case& c : cases) {
@@ -201,7 +201,8 @@ TEST_F(AudioLayer, EndSyncFiresOnAudioThread) {
 }
 
 TEST_F(AudioLayer, LevelFollowsTheMusic) {
-    AUD_Handle h = AUD_StreamCreateFile(0, file("s.ogg", makeSineOgg(44100, 2, 5.0, 441.0, 0.5)).c_str(), 0, 0, 0);
+    AUD_Handle h =
+        AUD_StreamCreateFile(0, file("s.ogg", makeSineOgg(44100, 2, 5.0, 441.0, 0.5)).c_str(), 0, 0, 0);
     ASSERT_NE(h, 0u);
     EXPECT_EQ(AUD_ChannelGetLevel(h), 0u); // not playing
     ASSERT_NE(AUD_StreamPlay(h, 1, 0), 0);

@@ -12,7 +12,7 @@
 namespace {
 
 class Render : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         stereo = dir + "/s.ogg";

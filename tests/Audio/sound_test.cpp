@@ -34,7 +34,8 @@ bool waitFor(const std::function<bool()>& cond) {
 std::atomic<int> creations{0};
 std::atomic<int> failedCreations{0};
 
-AUD_Handle countedCreate(int fromMemory, const void* source, uint32_t offset, uint32_t length, uint32_t flags) {
+AUD_Handle countedCreate(int fromMemory, const void* source, uint32_t offset, uint32_t length,
+                         uint32_t flags) {
     ++creations;
     AUD_Handle h = AUD_StreamCreateFile(fromMemory, source, offset, length, flags);
     if (!h) ++failedCreations;
@@ -89,7 +90,8 @@ SoundBackend scripted() {
     b.ChannelGetPosition = [](AUD_Handle) { return static_cast<int64_t>(script.position); };
     b.ChannelGetLevel = [](AUD_Handle) { return 0x12345678u; };
     b.SampleLoad = [](int, const void* file, uint32_t, uint32_t, uint32_t, uint32_t) -> AUD_Handle {
-        return std::string(static_cast<const char*>(file)).find("bad") == std::string::npos ? script.next++ : 0;
+        return std::string(static_cast<const char*>(file)).find("bad") == std::string::npos ? script.next++
+                                                                                            : 0;
     };
     b.SamplePlay = [](AUD_Handle h) -> AUD_Handle { return script.samplePlays.push_back(h), h + 1000; };
     b.SampleStop = [](AUD_Handle) { return 1; };
@@ -102,7 +104,7 @@ SoundBackend scripted() {
 }
 
 class Sound : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SoundSetBackend(nullptr);
         SetPlaylistMode(kPlaylistRepeat);
@@ -178,7 +180,8 @@ TEST_F(Sound, PlayOutOfRangeLeavesTheMusicPlaying) {
     ASSERT_EQ(PlaylistAddFile(music("long.ogg", 5.0)), 0);
     ASSERT_TRUE(PlaylistPlay(0));
     ASSERT_TRUE(waitFor([] { return GetMusicPosition() > 0; }));
-    for (int index : {5, 1, -1, 32}) EXPECT_FALSE(PlaylistPlay(index)) << index;
+    for (int index : {5, 1, -1, 32})
+        EXPECT_FALSE(PlaylistPlay(index)) << index;
     int64_t before = GetMusicPosition();
     EXPECT_TRUE(waitFor([&] { return GetMusicPosition() > before; }));
     EXPECT_EQ(creations.load(), 1);
@@ -251,8 +254,10 @@ TEST_F(Sound, NoDeviceDisablesTheUnit) {
     std::string restore = saved ? saved : "";
     setenv("SDL_AUDIODRIVER", "glider-no-such-driver", 1);
     int result = SoundInit(0, nullptr);
-    if (saved) setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (saved)
+        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(result, kSoundNoDevice);
     EXPECT_EQ(SoundInit(0, nullptr), kSoundNoDevice); // disabled for the rest of the run
     EXPECT_EQ(PlaylistAddFile("data\\music.ogg"), -1);
@@ -296,11 +301,13 @@ TEST_F(Sound, EveryOperationIsSafeWhileDisabled) {
 TEST_F(Sound, TableLimits) {
     use(scripted());
     ASSERT_EQ(SoundInit(0, nullptr), kSoundOk);
-    for (int i = 0; i < kPlaylistSize; ++i) ASSERT_EQ(PlaylistAddFile("data\\m" + std::to_string(i) + ".ogg"), i);
+    for (int i = 0; i < kPlaylistSize; ++i)
+        ASSERT_EQ(PlaylistAddFile("data\\m" + std::to_string(i) + ".ogg"), i);
     EXPECT_EQ(PlaylistAddFile("data\\one-more.ogg"), -1); // the 33rd
     static const uint8_t data[4] = {1, 2, 3, 4};
     EXPECT_EQ(PlaylistAddMemory(data, sizeof data), -1);
-    for (int i = 0; i < kSampleTableSize; ++i) ASSERT_EQ(SampleLoad("s" + std::to_string(i) + ".wav"), i);
+    for (int i = 0; i < kSampleTableSize; ++i)
+        ASSERT_EQ(SampleLoad("s" + std::to_string(i) + ".wav"), i);
     EXPECT_EQ(SampleLoad("s-more.wav"), -1); // the 129th
     EXPECT_TRUE(SamplePlay(127));
     PlaylistClear();
@@ -334,7 +341,8 @@ TEST_F(Sound, EntriesAndPathsReachTheBackend) {
 TEST_F(Sound, EndOfStreamByMode) {
     use(scripted());
     ASSERT_EQ(SoundInit(0, nullptr), kSoundOk);
-    for (const char* name : {"m0.ogg", "m1.ogg", "m2.ogg", "m3.ogg"}) PlaylistAddFile(name);
+    for (const char* name : {"m0.ogg", "m1.ogg", "m2.ogg", "m3.ogg"})
+        PlaylistAddFile(name);
     ASSERT_TRUE(PlaylistPlay(1));
     // Mode 1: the same entry again.
     EndOfStream(0, script.playing, 0, nullptr);
@@ -361,7 +369,8 @@ TEST_F(Sound, RandomModeTriesEachEntryOnce) {
     use(scripted());
     ASSERT_EQ(SoundInit(0, nullptr), kSoundOk);
     ASSERT_EQ(PlaylistAddFile("good.ogg"), 0);
-    for (const char* name : {"bad1.ogg", "bad2.ogg", "bad3.ogg"}) PlaylistAddFile(name);
+    for (const char* name : {"bad1.ogg", "bad2.ogg", "bad3.ogg"})
+        PlaylistAddFile(name);
     ASSERT_TRUE(PlaylistPlay(0));
     SetPlaylistMode(kPlaylistRandom);
     AUD_Handle current = script.playing;

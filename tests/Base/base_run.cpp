@@ -15,7 +15,8 @@ bool BaseRun::start(const std::vector<std::string>& options, bool registerBase) 
                                       "-debug-memleak", "-mf", "leaks.mem"};
     words.insert(words.end(), options.begin(), options.end());
     std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     api.SYS_BaseInit(registerBase ? api.lib : nullptr, static_cast<int>(words.size()), argv.data(), &api.cpu);
     started = true;
@@ -32,7 +33,9 @@ std::string BaseRun::stop() {
     return file("leaks.mem");
 }
 
-std::string BaseRun::file(const std::string& name) const { return readFile(dir + "/" + name); }
+std::string BaseRun::file(const std::string& name) const {
+    return readFile(dir + "/" + name);
+}
 
 BaseRun::~BaseRun() {
     stop();

@@ -10,7 +10,7 @@
 
 struct BaseRun {
     BaseApi api;
-    std::string dir;        // the run's temporary folder, current directory while it runs
+    std::string dir; // the run's temporary folder, current directory while it runs
     bool started = false;
 
     // Loads and starts Base. The words are: the program path (GLIDER_SHOW_DIR\glider), the leak

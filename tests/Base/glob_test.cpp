@@ -21,7 +21,8 @@ TEST(Glob, BareNamesOfTheMatches) {
     BaseRun run;
     ASSERT_TRUE(run.start());
     ASSERT_EQ(mkdir((run.dir + "/data").c_str(), 0755), 0);
-    for (const char* n : {"h_blur.ife", "v_blur.ife", "part1.kap", "x.IFE"}) std::ofstream(run.dir + "/data/" + n) << n;
+    for (const char* n : {"h_blur.ife", "v_blur.ife", "part1.kap", "x.IFE"})
+        std::ofstream(run.dir + "/data/" + n) << n;
     SYS_Glob_t* g = nullptr;
     ASSERT_EQ(run.api.SYS_Glob("data/*.ife", &g), 0);
     ASSERT_NE(g, nullptr);
@@ -34,7 +35,8 @@ TEST(Glob, BareNamesOfTheMatches) {
     run.api.SYS_GlobFree(&g);
     // "." and ".." are kept when the pattern matches them.
     ASSERT_EQ(run.api.SYS_Glob("data\\*", &g), 0);
-    EXPECT_EQ(names(g), (std::vector<std::string>{".", "..", "h_blur.ife", "part1.kap", "v_blur.ife", "x.IFE"}));
+    EXPECT_EQ(names(g),
+              (std::vector<std::string>{".", "..", "h_blur.ife", "part1.kap", "v_blur.ife", "x.IFE"}));
     run.api.SYS_GlobFree(&g);
     EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos);
 }

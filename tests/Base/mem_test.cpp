@@ -111,7 +111,8 @@ TEST(Memory, ReallocCases) {
     EXPECT_EQ(run.api.errGetLastError(), 10);
     std::string report = run.stop();
     // The list is intact after the move: newest first, the resized block first.
-    EXPECT_NE(report.find("Unreleased memory:\n\nolder -> 4 bytes\ngrown -> 1048576 bytes\n"), std::string::npos)
+    EXPECT_NE(report.find("Unreleased memory:\n\nolder -> 4 bytes\ngrown -> 1048576 bytes\n"),
+              std::string::npos)
         << report;
 }
 
@@ -157,18 +158,22 @@ TEST(Memory, BlocksAndFilesFromManyThreadsAtOnce) {
                 }
                 memset(p, t + 1, static_cast<size_t>(size));
                 a.SYS_MemRealloc(&p, size * 3, "worker block");
-                for (int k = 0; k < size; ++k) damaged[t] += p[k] != t + 1;
+                for (int k = 0; k < size; ++k)
+                    damaged[t] += p[k] != t + 1;
                 a.SYS_MemFree(&q);
                 a.SYS_MemFree(&p);
                 if (i % 500 == 0) {
                     SYS_File_t* f = a.SYS_FileOpen(name.c_str(), SYS_FILE_WRITE);
-                    if (f) a.SYS_FileClose(f);
-                    else ++failed[t];
+                    if (f)
+                        a.SYS_FileClose(f);
+                    else
+                        ++failed[t];
                 }
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(damaged[t], 0) << "thread " << t;
         EXPECT_EQ(failed[t], 0) << "thread " << t;

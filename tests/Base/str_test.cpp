@@ -8,7 +8,7 @@
 namespace {
 
 class Strings : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(run.start()); }
     void TearDown() override { EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos); }
     BaseRun run;
@@ -23,8 +23,14 @@ TEST_F(Strings, Cut) {
         const char* field;
     };
     const Case cases[] = {
-        {"a=b=c", '=', 0, "a"}, {"a=b=c", '=', 1, "b"}, {"a=b=c", '=', 2, "c"}, {"a=b=c", '=', 3, ""},
-        {"a==c", '=', 1, ""},   {"a==c", '=', 2, "c"},  {"", '=', 0, ""},       {"abc", '=', 0, "abc"},
+        {"a=b=c", '=', 0, "a"},
+        {"a=b=c", '=', 1, "b"},
+        {"a=b=c", '=', 2, "c"},
+        {"a=b=c", '=', 3, ""},
+        {"a==c", '=', 1, ""},
+        {"a==c", '=', 2, "c"},
+        {"", '=', 0, ""},
+        {"abc", '=', 0, "abc"},
         {"abc", '=', 1, ""},
         // A text that starts with the separator gives its next field as field 0.
         {" word rest", ' ', 0, "word"},
@@ -58,8 +64,8 @@ TEST_F(Strings, ReplaceTrimCaseAndCount) {
         const char *text, *what, *with, *result;
     };
     const Rep reps[] = {
-        {"a,b", ",", ";", "a;b"},       {"aaa", "aa", "b", "ba"},     {"abc", "x", "yy", "abc"},
-        {"a.b.c", ".", "", "abc"},      {"xx", "x", "long", "longlong"}, {"", "a", "b", ""},
+        {"a,b", ",", ";", "a;b"},  {"aaa", "aa", "b", "ba"},        {"abc", "x", "yy", "abc"},
+        {"a.b.c", ".", "", "abc"}, {"xx", "x", "long", "longlong"}, {"", "a", "b", ""},
     };
     for (const Rep& r : reps) {
         char* out = api.SYS_StrRep(r.text, r.what, r.with);

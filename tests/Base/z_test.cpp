@@ -13,7 +13,7 @@
 namespace {
 
 class Compression : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(run.start()); }
     void TearDown() override { EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos); }
 
@@ -30,11 +30,13 @@ protected:
         return h;
     }
     // A block with a header of our own choosing over a real stream.
-    static std::vector<uint8_t> block(int32_t src_size, int32_t dst_size, const std::vector<uint8_t>& stream, bool goodCrc = true) {
+    static std::vector<uint8_t> block(int32_t src_size, int32_t dst_size, const std::vector<uint8_t>& stream,
+                                      bool goodCrc = true) {
         glider::ByteWriter w;
         w.writeI32LE(src_size);
         w.writeI32LE(dst_size);
-        w.writeU32LE(goodCrc ? static_cast<uint32_t>(crc32(0, stream.data(), static_cast<uInt>(stream.size()))) : 0);
+        w.writeU32LE(
+            goodCrc ? static_cast<uint32_t>(crc32(0, stream.data(), static_cast<uInt>(stream.size()))) : 0);
         w.writeBytes(stream.data(), stream.size());
         return w.data;
     }
@@ -79,7 +81,8 @@ TEST_F(Compression, RandomBytesRoundTripAtEveryLevel) {
     std::mt19937 rng(5);
     for (int size : {1, 2, 100, 4096, 100000}) {
         std::vector<uint8_t> data(static_cast<size_t>(size));
-        for (auto& b : data) b = static_cast<uint8_t>(rng());
+        for (auto& b : data)
+            b = static_cast<uint8_t>(rng());
         for (int level : {0, 1, 9}) {
             api.SYS_ZSetCompLevel(level);
             void* blk = nullptr;
@@ -98,7 +101,8 @@ TEST_F(Compression, RandomBytesRoundTripAtEveryLevel) {
 
 TEST_F(Compression, LevelOutOfRangeKeepsThePreviousOne) {
     std::vector<uint8_t> text(5000);
-    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<uint8_t>("some words repeat "[i % 18] + (i % 97 == 0));
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<uint8_t>("some words repeat "[i % 18] + (i % 97 == 0));
     auto compressedSize = [&] {
         void* blk = nullptr;
         int total = 0;
@@ -133,7 +137,8 @@ TEST_F(Compression, BadHeadersAndArguments) {
         {"negative dst_size", block(300, -1, stream), 7},
         {"wrong crc", block(300, n, stream, false), 7},
         {"src_size too small for the stream", block(100, n, stream), 8},
-        {"stream cut short (crc over the cut)", block(300, n / 2, {stream.begin(), stream.begin() + n / 2}), 7},
+        {"stream cut short (crc over the cut)", block(300, n / 2, {stream.begin(), stream.begin() + n / 2}),
+         7},
     };
     for (const Case& c : cases) {
         void* out = &run;

@@ -21,8 +21,9 @@ TEST(CpuName, BuiltFromVendorFamilyAndModel) {
         int known;
     };
     const Case cases[] = {
-        {"GenuineIntel", 0x00000683, " 866.43 MHz", "Intel Celeron 2/Pentium III Coppermine,Geyserville 866.43 MHz", 1},
-        {"GenuineIntel", 0x00000F24, "", "Intel Pentium 4/Celeron Northwood", 1},           // family 15
+        {"GenuineIntel", 0x00000683, " 866.43 MHz",
+         "Intel Celeron 2/Pentium III Coppermine,Geyserville 866.43 MHz", 1},
+        {"GenuineIntel", 0x00000F24, "", "Intel Pentium 4/Celeron Northwood", 1},                // family 15
         {"AuthenticAMD", 0x00000F48, " 2000.00 MHz", "AMD Athlon 64 Clawhammer 2000.00 MHz", 1}, // family 15
         {"AuthenticAMD", 0x00000585, "", "AMD K6-2", 1},
         {"CentaurHauls", 0x00000698, "", "IDT/Centaur/VIA C3 Nehemiah", 1},
@@ -74,10 +75,10 @@ struct SimCpu {
     const char* vendor;
     uint32_t maxLeaf;
     uint32_t signature;
-    uint32_t edx1;      // CPUID 1 EDX
-    uint32_t maxExt;    // CPUID 0x80000000 EAX
-    uint32_t edxExt1;   // CPUID 0x80000001 EDX
-    const char* brand;  // 48 characters at most
+    uint32_t edx1;     // CPUID 1 EDX
+    uint32_t maxExt;   // CPUID 0x80000000 EAX
+    uint32_t edxExt1;  // CPUID 0x80000001 EDX
+    const char* brand; // 48 characters at most
     uint64_t cyclesPerMs;
 };
 
@@ -88,7 +89,9 @@ const SimCpu* sim = nullptr;
 bool simHasCpuid = true;
 int cpuidCalls = 0;
 
-bool simHas(void) { return simHasCpuid; }
+bool simHas(void) {
+    return simHasCpuid;
+}
 void simCpuid(uint32_t leaf, uint32_t r[4]) {
     cpuidCalls++;
     r[0] = r[1] = r[2] = r[3] = 0;
@@ -111,12 +114,14 @@ void simCpuid(uint32_t leaf, uint32_t r[4]) {
         memcpy(r, part, 16);
     }
 }
-uint64_t simTimeStamp(void) { return static_cast<uint64_t>(fake::clock()) * sim->cyclesPerMs; }
+uint64_t simTimeStamp(void) {
+    return static_cast<uint64_t>(fake::clock()) * sim->cyclesPerMs;
+}
 
 const cpu_probe_t simProbe = {simHas, simCpuid, simTimeStamp};
 
 class CpuDetect : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake::reset();
         cpu_Forget();
@@ -144,29 +149,81 @@ TEST_F(CpuDetect, SimulatedProcessorsAreDescribed) {
     const Case cases[] = {
         {{"GenuineIntel", 2, 0x683, TSC | MMX | SSE, 0x80000000u, 0, "", 866430},
          "[cpu] Intel Celeron 2/Pentium III Coppermine,Geyserville 866.43 MHz (6:8:3)\n",
-         "[cpu]  - [mmx] [sse] \n", 6, 1, 0, 1, 0, 0, 0},
+         "[cpu]  - [mmx] [sse] \n",
+         6,
+         1,
+         0,
+         1,
+         0,
+         0,
+         0},
         // family 15 with extended family 0: Type 8, named from the family-15 row
         {{"GenuineIntel", 2, 0xF24, TSC | MMX | SSE | SSE2, 0x80000004u, 0,
           "      Intel(R) Pentium(R) 4 CPU 2.40GHz", 2400000},
          "[cpu] Intel Pentium 4/Celeron Northwood 2400.00 MHz (8:2:4)\n",
-         "[cpu]  - [mmx] [sse] [sse2] \n", 8, 1, 0, 1, 1, 0, 0},
+         "[cpu]  - [mmx] [sse] [sse2] \n",
+         8,
+         1,
+         0,
+         1,
+         1,
+         0,
+         0},
         {{"AuthenticAMD", 1, 0xF48, TSC | SSE | SSE2, 0x80000018u, MMX | MMXEXT | NOW3D | NOW3DEXT,
           "AMD Athlon(tm) 64 Processor 3200+", 2000000},
          "[cpu] AMD Athlon 64 Clawhammer 2000.00 MHz (8:4:8)\n",
-         "[cpu]  - [mmx] [mmx2] [sse] [sse2] [3dnow] [3dnowext]\n", 8, 1, 1, 1, 1, 1, 1},
+         "[cpu]  - [mmx] [mmx2] [sse] [sse2] [3dnow] [3dnowext]\n",
+         8,
+         1,
+         1,
+         1,
+         1,
+         1,
+         1},
         // without a time-stamp counter: no speed
-        {{"GenuineIntel", 1, 0x543, MMX, 0, 0, "", 0}, "[cpu] Intel Pentium MMX P55C (5:4:3)\n",
-         "[cpu]  - [mmx] \n", 5, 1, 0, 0, 0, 0, 0},
-        {{"GenuineIntel", 1, 0x435, 0, 0, 0, "", 0}, "[cpu] Intel i486DX2 (4:3:5)\n",
-         "[cpu]  - instruction set extensions not found.\n", 4, 0, 0, 0, 0, 0, 0},
+        {{"GenuineIntel", 1, 0x543, MMX, 0, 0, "", 0},
+         "[cpu] Intel Pentium MMX P55C (5:4:3)\n",
+         "[cpu]  - [mmx] \n",
+         5,
+         1,
+         0,
+         0,
+         0,
+         0,
+         0},
+        {{"GenuineIntel", 1, 0x435, 0, 0, 0, "", 0},
+         "[cpu] Intel i486DX2 (4:3:5)\n",
+         "[cpu]  - instruction set extensions not found.\n",
+         4,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0},
         // a processor of today
         {{"AuthenticAMD", 16, 0x00A20F12, TSC | MMX | SSE | SSE2, 0x80000023u, MMX | MMXEXT,
           "AMD Ryzen 7 5800X 8-Core Processor", 3800000},
          "[cpu] unknown AMD 15. Generation CPU 3800.00 MHz (18:1:2)\n",
-         "[cpu]  - [mmx] [mmx2] [sse] [sse2] \n", 18, 1, 1, 1, 1, 0, 0},
+         "[cpu]  - [mmx] [mmx2] [sse] [sse2] \n",
+         18,
+         1,
+         1,
+         1,
+         1,
+         0,
+         0},
         // a vendor that is not tabled: no name
-        {{"HygonGenuine", 13, 0x00900F02, TSC | SSE2, 0x80000001u, 0, "", 1000}, "[cpu]  (17:0:2)\n",
-         "[cpu]  - [sse2] \n", 17, 0, 0, 0, 1, 0, 0},
+        {{"HygonGenuine", 13, 0x00900F02, TSC | SSE2, 0x80000001u, 0, "", 1000},
+         "[cpu]  (17:0:2)\n",
+         "[cpu]  - [sse2] \n",
+         17,
+         0,
+         0,
+         0,
+         1,
+         0,
+         0},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -200,8 +257,14 @@ TEST_F(CpuDetect, SimulatedProcessorsAreDescribed) {
 }
 
 TEST_F(CpuDetect, UnknownChipIsLoggedInDetail) {
-    const SimCpu alder = {"GenuineIntel", 32, 0x000906A3, TSC | MMX | SSE | SSE2, 0x80000008u, 0,
-                          "12th Gen Intel(R) Core(TM) i7-12700", 2995200};
+    const SimCpu alder = {"GenuineIntel",
+                          32,
+                          0x000906A3,
+                          TSC | MMX | SSE | SSE2,
+                          0x80000008u,
+                          0,
+                          "12th Gen Intel(R) Core(TM) i7-12700",
+                          2995200};
     SYS_CPU_t* cpu = detect(alder);
     ASSERT_NE(cpu, nullptr);
     EXPECT_STREQ(cpu->name, "unknown Intel 6. Generation CPU 2995.20 MHz");
@@ -228,17 +291,26 @@ TEST_F(CpuDetect, ProcessorWithoutCpuidGivesError100) {
 }
 
 TEST_F(CpuDetect, DisableOptionsClearTheirFeature) {
-    const SimCpu all = {"AuthenticAMD", 1, 0xF48, TSC | MMX | SSE | SSE2, 0x80000001u,
-                        MMX | MMXEXT | NOW3D | NOW3DEXT, "", 1000};
+    const SimCpu all = {"AuthenticAMD",
+                        1,
+                        0xF48,
+                        TSC | MMX | SSE | SSE2,
+                        0x80000001u,
+                        MMX | MMXEXT | NOW3D | NOW3DEXT,
+                        "",
+                        1000};
     struct Case {
         const char* option;
         int SYS_CPU_t::*flag;
         const char* tag;
     };
     const Case cases[] = {
-        {"disable-mmx", &SYS_CPU_t::MMX, "[mmx] "},       {"disable-mmxext", &SYS_CPU_t::MMXext, "[mmx2] "},
-        {"disable-sse", &SYS_CPU_t::SSE, "[sse] "},       {"disable-sse2", &SYS_CPU_t::SSE2, "[sse2] "},
-        {"disable-3dnow", &SYS_CPU_t::_3DNow, "[3dnow] "}, {"disable-3dnowext", &SYS_CPU_t::_3DNowExt, "[3dnowext]"},
+        {"disable-mmx", &SYS_CPU_t::MMX, "[mmx] "},
+        {"disable-mmxext", &SYS_CPU_t::MMXext, "[mmx2] "},
+        {"disable-sse", &SYS_CPU_t::SSE, "[sse] "},
+        {"disable-sse2", &SYS_CPU_t::SSE2, "[sse2] "},
+        {"disable-3dnow", &SYS_CPU_t::_3DNow, "[3dnow] "},
+        {"disable-3dnowext", &SYS_CPU_t::_3DNowExt, "[3dnowext]"},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -14,10 +14,18 @@ int code = 0;
 } // namespace
 
 namespace fake {
-std::string& log() { return logText; }
-std::set<std::string>& flags() { return optionFlags; }
-uint32_t& clock() { return now; }
-int errorCode() { return code; }
+std::string& log() {
+    return logText;
+}
+std::set<std::string>& flags() {
+    return optionFlags;
+}
+uint32_t& clock() {
+    return now;
+}
+int errorCode() {
+    return code;
+}
 void reset() {
     logText.clear();
     optionFlags.clear();
@@ -26,8 +34,12 @@ void reset() {
 }
 } // namespace fake
 
-void errClear(void) { code = 0; }
-void errSetLastError(int c) { code = c; }
+void errClear(void) {
+    code = 0;
+}
+void errSetLastError(int c) {
+    code = c;
+}
 int errGetLastError(void) {
     int c = code;
     code = 0;
@@ -54,4 +66,6 @@ void SYS_Sleep(int ms) {
     if (ms > 0) now += static_cast<uint32_t>(ms);
 }
 
-uint32_t base_timeGetTime(void) { return now; }
+uint32_t base_timeGetTime(void) {
+    return now;
+}

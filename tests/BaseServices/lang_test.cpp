@@ -11,7 +11,8 @@ SYS_List_t* loadPhrases(BaseApi& A, const std::string& name, const std::string& 
 
 size_t itemsOf(SYS_List_t* list) {
     size_t n = 0;
-    for (; list; list = list->next) n++;
+    for (; list; list = list->next)
+        n++;
     return n;
 }
 
@@ -34,19 +35,18 @@ TEST_F(BaseServices, PhraseLinesFollowTheFileFormat) {
         const char* id;
         const char* text;
     };
-    const std::string file =
-        "   indented = \"leading spaces are ignored\"\n"
-        "\n"
-        "spaced  =   \"words with  spaces\"\n"
-        "tight=\"no spaces\"\n"
-        "commented = \"before the hash\" # after the hash\n"
-        "hashed = \"cut # inside the quotes\"\n"
-        "further = \"first\" = \"second\"\n"
-        "noquotes = plain\n"
-        "unclosed = \"runs to the end\n"
-        "name with words = \"identifier ends at its first space\"\n"
-        "      # an indented comment\n"
-        "crlf = \"line ends removed\"\r\n";
+    const std::string file = "   indented = \"leading spaces are ignored\"\n"
+                             "\n"
+                             "spaced  =   \"words with  spaces\"\n"
+                             "tight=\"no spaces\"\n"
+                             "commented = \"before the hash\" # after the hash\n"
+                             "hashed = \"cut # inside the quotes\"\n"
+                             "further = \"first\" = \"second\"\n"
+                             "noquotes = plain\n"
+                             "unclosed = \"runs to the end\n"
+                             "name with words = \"identifier ends at its first space\"\n"
+                             "      # an indented comment\n"
+                             "crlf = \"line ends removed\"\r\n";
     const Case cases[] = {
         {"indented", "leading spaces are ignored"},
         {"spaced", "words with  spaces"},
@@ -62,7 +62,8 @@ TEST_F(BaseServices, PhraseLinesFollowTheFileFormat) {
     SYS_List_t* list = loadPhrases(A, "format.lang", file);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(itemsOf(list), std::size(cases));
-    for (const auto& c : cases) EXPECT_STREQ(A.SYS_LangGetPhrase(list, c.id), c.text) << c.id;
+    for (const auto& c : cases)
+        EXPECT_STREQ(A.SYS_LangGetPhrase(list, c.id), c.text) << c.id;
     A.SYS_LangDestroy(list);
 }
 
@@ -72,9 +73,12 @@ TEST_F(BaseServices, OverlongLineIsCutNotSplit) {
     longText += " = \"tail\"";
     std::string exact(4095 - 9, 'b'); // exactly 4095 characters with the prefix "exact = \""
     SYS_List_t* list = loadPhrases(A, "long.lang",
-                                   "long = \"" + longText + "\"\n"
-                                   "exact = \"" + exact + "\n"
-                                   "after = \"next line\"\n");
+                                   "long = \"" + longText +
+                                       "\"\n"
+                                       "exact = \"" +
+                                       exact +
+                                       "\n"
+                                       "after = \"next line\"\n");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(itemsOf(list), 3u);
     const char* cut = A.SYS_LangGetPhrase(list, "long");

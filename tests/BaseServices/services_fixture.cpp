@@ -22,7 +22,8 @@ bool startBaseIn(Services* s, const std::string& dir, const std::vector<std::str
     words.assign(1, glider::toSystemPath(s->dir + "/glider"));
     words.insert(words.end(), options.begin(), options.end());
     argv.clear();
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     s->api.SYS_BaseInit(s->api.lib, static_cast<int>(words.size()), argv.data(), &s->api.cpu);
     s->ok = true;
@@ -42,12 +43,17 @@ Services& services() {
     return s;
 }
 
-std::string logTextIn(const std::string& dir) { return readFile(dir + "/debug.log"); }
-std::string logText() { return logTextIn(services().dir); }
+std::string logTextIn(const std::string& dir) {
+    return readFile(dir + "/debug.log");
+}
+std::string logText() {
+    return logTextIn(services().dir);
+}
 
 size_t countOf(const std::string& text, const std::string& needle) {
     size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) n++;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        n++;
     return n;
 }
 

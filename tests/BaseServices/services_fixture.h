@@ -11,8 +11,8 @@
 
 struct Services {
     BaseApi api;
-    std::string dir;  // the program folder and current directory
-    bool ok = false;  // Base loaded and started
+    std::string dir; // the program folder and current directory
+    bool ok = false; // Base loaded and started
 };
 
 // Loads Base and starts it as a program in `dir` (a fresh temporary folder when empty) with the
@@ -38,7 +38,7 @@ bool writeProgramFile(const std::string& name, const std::string& content);
 
 // Test fixture: the shared Base, asserted to be running.
 class BaseServices : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(services().ok) << "Base did not start"; }
     BaseApi& A = services().api;
 };

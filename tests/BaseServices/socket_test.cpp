@@ -25,8 +25,7 @@ struct Loopback {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
         if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
-            (listening && listen(fd, 4) != 0))
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || (listening && listen(fd, 4) != 0))
             return;
         port = ntohs(a.sin_port);
     }
@@ -43,8 +42,12 @@ struct Seen {
 };
 Seen seen;
 
-void onConnecting(SYS_Socket_t* s) { seen.connecting += s->connected == 0; }
-void onConnect(SYS_Socket_t* s) { seen.connected += s->connected == 1; }
+void onConnecting(SYS_Socket_t* s) {
+    seen.connecting += s->connected == 0;
+}
+void onConnect(SYS_Socket_t* s) {
+    seen.connected += s->connected == 1;
+}
 void onDisconnect(SYS_Socket_t* s) {
     seen.disconnected++;
     seen.hostWhileClosing = s->host != nullptr;
@@ -72,7 +75,8 @@ TEST_F(BaseServices, SocketExchangesBytesWithALoopbackServer) {
         unsigned char buf[256];
         ssize_t n;
         while ((n = recv(c, buf, sizeof buf, 0)) > 0) {
-            for (ssize_t i = 0; i < n; i++) buf[i]++;
+            for (ssize_t i = 0; i < n; i++)
+                buf[i]++;
             send(c, buf, static_cast<size_t>(n), MSG_NOSIGNAL);
         }
         close(c);
@@ -172,13 +176,41 @@ TEST_F(BaseServices, SocketCallsCheckTheirArguments) {
         {"send without data", [&] { return A.SYS_SocketSend(&s, nullptr, 4); }},
         {"read of 0 bytes", [&] { return A.SYS_SocketRead(&s, buf, 0); }},
         {"read without buffer", [&] { return A.SYS_SocketRead(&s, nullptr, 4); }},
-        {"close without record", [&] { A.SYS_SocketClose(nullptr); return -1; }},
-        {"callback without record", [&] { A.SYS_SocketSetConnectCB(nullptr, onConnect); return -1; }},
-        {"empty connect callback", [&] { A.SYS_SocketSetConnectCB(&s, nullptr); return -1; }},
-        {"empty connecting callback", [&] { A.SYS_SocketSetConnectingCB(&s, nullptr); return -1; }},
-        {"empty error callback", [&] { A.SYS_SocketErrorCB(&s, nullptr); return -1; }},
-        {"empty disconnect callback", [&] { A.SYS_SocketDisconnectCB(&s, nullptr); return -1; }},
-        {"empty read callback", [&] { A.SYS_SocketSetReadCB(&s, nullptr); return -1; }},
+        {"close without record",
+         [&] {
+             A.SYS_SocketClose(nullptr);
+             return -1;
+         }},
+        {"callback without record",
+         [&] {
+             A.SYS_SocketSetConnectCB(nullptr, onConnect);
+             return -1;
+         }},
+        {"empty connect callback",
+         [&] {
+             A.SYS_SocketSetConnectCB(&s, nullptr);
+             return -1;
+         }},
+        {"empty connecting callback",
+         [&] {
+             A.SYS_SocketSetConnectingCB(&s, nullptr);
+             return -1;
+         }},
+        {"empty error callback",
+         [&] {
+             A.SYS_SocketErrorCB(&s, nullptr);
+             return -1;
+         }},
+        {"empty disconnect callback",
+         [&] {
+             A.SYS_SocketDisconnectCB(&s, nullptr);
+             return -1;
+         }},
+        {"empty read callback",
+         [&] {
+             A.SYS_SocketSetReadCB(&s, nullptr);
+             return -1;
+         }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.call(), -1) << c.what;

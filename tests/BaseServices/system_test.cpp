@@ -90,7 +90,7 @@ TEST_F(BaseServices, GetStringRejectsUnknownTypes) {
 }
 
 class BaseServicesAloneCpu : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 

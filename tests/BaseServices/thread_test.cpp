@@ -43,7 +43,8 @@ TEST_F(BaseServices, PollingThreadIsStoppedByKill) {
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->name, "poller");
     EXPECT_EQ(t->exit, 0);
-    while (w.rounds < 3) usleep(1000); // it really runs
+    while (w.rounds < 3)
+        usleep(1000); // it really runs
     SYS_Thread_t* handle = t;
     EXPECT_EQ(A.SYS_ThreadKill(&handle), 0);
     EXPECT_TRUE(w.returned) << "SYS_ThreadKill returned before the thread function did";
@@ -63,8 +64,8 @@ TEST_F(BaseServices, EveryPriorityStartsAThread) {
         ASSERT_NE(t, nullptr) << priority;
         EXPECT_EQ(A.SYS_ThreadKill(&t), 0);
         EXPECT_TRUE(w.returned) << priority;
-        std::string line = "[thread] thread created: \"" + name + "\" (priority: " +
-                           std::to_string(priority) + ")\n";
+        std::string line =
+            "[thread] thread created: \"" + name + "\" (priority: " + std::to_string(priority) + ")\n";
         EXPECT_EQ(countOf(logText(), line), 1u) << line;
     }
 }
@@ -124,7 +125,7 @@ TEST_F(BaseServices, EmptyMutexHandleLocksNothing) {
 
 // The death tests below re-run this program for one test, so each gets a Base of its own.
 class BaseServicesAlone : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
@@ -132,7 +133,8 @@ std::atomic<bool> lingerStop{false};
 
 // Runs until told otherwise, without touching its record (released when Base stops).
 void lingeringWorker(void*) {
-    while (!lingerStop) usleep(1000);
+    while (!lingerStop)
+        usleep(1000);
 }
 
 TEST_F(BaseServicesAlone, ThreadLeftRunningIsReportedWhenBaseStops) {

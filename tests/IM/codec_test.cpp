@@ -12,7 +12,8 @@
 namespace {
 
 Bytes swapRB(Bytes px, size_t step) {
-    for (size_t i = 0; i + 2 < px.size(); i += step) std::swap(px[i], px[i + 2]);
+    for (size_t i = 0; i + 2 < px.size(); i += step)
+        std::swap(px[i], px[i + 2]);
     return px;
 }
 
@@ -38,11 +39,13 @@ Bytes makePng(int w, int h, int colourType, int depth, const Bytes& rows, int pa
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> plte(static_cast<size_t>(paletteEntries));
     for (int i = 0; i < paletteEntries; ++i)
-        plte[static_cast<size_t>(i)] = {static_cast<png_byte>(i), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 3)};
+        plte[static_cast<size_t>(i)] = {static_cast<png_byte>(i), static_cast<png_byte>(255 - i),
+                                        static_cast<png_byte>(i * 3)};
     if (paletteEntries) png_set_PLTE(png, info, plte.data(), paletteEntries);
     png_write_info(png, info);
     size_t rowBytes = rows.size() / static_cast<size_t>(h);
-    for (int y = 0; y < h; ++y) png_write_row(png, rows.data() + rowBytes * static_cast<size_t>(y));
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, rows.data() + rowBytes * static_cast<size_t>(y));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -84,9 +87,11 @@ Bytes decodeJpeg(const Bytes& file, int* components) {
     jpeg_read_header(&d, TRUE);
     jpeg_start_decompress(&d);
     *components = d.output_components;
-    Bytes out(static_cast<size_t>(d.output_width) * d.output_height * static_cast<size_t>(d.output_components));
+    Bytes out(static_cast<size_t>(d.output_width) * d.output_height *
+              static_cast<size_t>(d.output_components));
     while (d.output_scanline < d.output_height) {
-        JSAMPROW row = out.data() + static_cast<size_t>(d.output_scanline) * d.output_width * static_cast<size_t>(d.output_components);
+        JSAMPROW row = out.data() + static_cast<size_t>(d.output_scanline) * d.output_width *
+                                        static_cast<size_t>(d.output_components);
         jpeg_read_scanlines(&d, &row, 1);
     }
     jpeg_finish_decompress(&d);
@@ -99,7 +104,8 @@ Bytes smooth(int w, int h, int components) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < components; ++c)
-                px[static_cast<size_t>((y * w + x) * components + c)] = static_cast<uint8_t>(x * 8 + y * 4 + c * 50);
+                px[static_cast<size_t>((y * w + x) * components + c)] =
+                    static_cast<uint8_t>(x * 8 + y * 4 + c * 50);
     return px;
 }
 
@@ -113,9 +119,13 @@ TEST_F(ImCodec, TgaVariants) {
     Bytes bottomUp = {7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6};
     Bytes rgba = noise(2 * 2 * 4, 4);
     Bytes map(256 * 3);
-    for (int i = 0; i < 256; ++i) map[i * 3] = static_cast<uint8_t>(i), map[i * 3 + 1] = 100, map[i * 3 + 2] = static_cast<uint8_t>(255 - i);
+    for (int i = 0; i < 256; ++i)
+        map[i * 3] = static_cast<uint8_t>(i), map[i * 3 + 1] = 100,
+                map[i * 3 + 2] = static_cast<uint8_t>(255 - i);
     Bytes map32(4 * 4);
-    for (int i = 0; i < 4; ++i) map32[i * 4] = 10, map32[i * 4 + 1] = 20, map32[i * 4 + 2] = static_cast<uint8_t>(30 + i), map32[i * 4 + 3] = 99;
+    for (int i = 0; i < 4; ++i)
+        map32[i * 4] = 10, map32[i * 4 + 1] = 20, map32[i * 4 + 2] = static_cast<uint8_t>(30 + i),
+                  map32[i * 4 + 3] = 99;
     struct {
         const char* what;
         Bytes file;
@@ -129,7 +139,8 @@ TEST_F(ImCodec, TgaVariants) {
         {"grey", makeTga(2, 2, 8, true, {9, 8, 7, 6}), 8, 3, {9, 8, 7, 6}, false},
         {"palette", makeTga(2, 2, 8, true, {0, 1, 2, 255}, map), 8, 4, {0, 1, 2, 255}, true},
         {"palette 32-bit map", makeTga(2, 2, 8, true, {0, 1, 2, 3}, map32, 32), 8, 4, {0, 1, 2, 3}, true},
-        {"identification text", makeTga(2, 2, 24, true, rgb, {}, 24, std::string(20, 'x')), 24, 0, rgb, false},
+        {"identification text", makeTga(2, 2, 24, true, rgb, {}, 24, std::string(20, 'x')), 24, 0, rgb,
+         false},
         {"16-bit", makeTga(2, 1, 16, true, {1, 2, 3, 4}), 16, -1, {1, 2, 3, 4}, false},
     };
     for (auto& c : cases) {
@@ -175,7 +186,8 @@ TEST_F(ImCodec, TgaRoundTrips) {
         Bytes file = readBytes("rt.tga");
         ASSERT_GE(file.size(), 18u);
         EXPECT_EQ(file[17], 0x20);
-        EXPECT_EQ(std::string(file.begin() + 18, file.begin() + 18 + file[0]), "zelin!quarvex's TGA Output Filter. v0.3");
+        EXPECT_EQ(std::string(file.begin() + 18, file.begin() + 18 + file[0]),
+                  "zelin!quarvex's TGA Output Filter. v0.3");
         txBitmap* b = load("rt.tga");
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(level0(b), c.back) << c.subtype;
@@ -196,7 +208,8 @@ TEST_F(ImCodec, TgaRoundTrips) {
 
 TEST_F(ImCodec, PngVariants) {
     ImApi& a = api();
-    Bytes rgb = noise(3 * 2 * 3, 5), rgba = noise(3 * 2 * 4, 6), grey = noise(3 * 2, 7), idx = {0, 1, 2, 3, 4, 5};
+    Bytes rgb = noise(3 * 2 * 3, 5), rgba = noise(3 * 2 * 4, 6), grey = noise(3 * 2, 7),
+          idx = {0, 1, 2, 3, 4, 5};
     Bytes rgb16 = noise(3 * 2 * 6, 8), greyAlpha = noise(3 * 2 * 2, 9);
     struct {
         const char* what;
@@ -281,13 +294,15 @@ TEST_F(ImCodec, FastPngWriterPictures) {
     Bytes flat(static_cast<size_t>(w) * h * 3, 77);
     Bytes mixed = noise(flat.size(), 21);
     for (size_t i = 0; i < mixed.size(); i += 4096) // flat bands between noise, some across blocks
-        std::fill(mixed.begin() + static_cast<long>(i), mixed.begin() + static_cast<long>(std::min(i + 1500, mixed.size())), 9);
+        std::fill(mixed.begin() + static_cast<long>(i),
+                  mixed.begin() + static_cast<long>(std::min(i + 1500, mixed.size())), 9);
     // Grey rows whose differences come in Fibonacci counts (1, 1, 2, 3, 5, ...): the Huffman code
     // of such counts is 25 bits deep.
     Bytes diffs;
     uint32_t f0 = 1, f1 = 1;
     for (int sym = 1; diffs.size() < static_cast<size_t>(w) * h; ++sym) {
-        diffs.insert(diffs.end(), std::min<size_t>(f0, static_cast<size_t>(w) * h - diffs.size()), static_cast<uint8_t>(sym * 7));
+        diffs.insert(diffs.end(), std::min<size_t>(f0, static_cast<size_t>(w) * h - diffs.size()),
+                     static_cast<uint8_t>(sym * 7));
         const uint32_t f2 = f0 + f1;
         f0 = f1, f1 = f2;
     }
@@ -300,7 +315,8 @@ TEST_F(ImCodec, FastPngWriterPictures) {
     Bytes skewed(diffs.size());
     for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
         uint8_t v = 0;
-        for (size_t x = 0; x < static_cast<size_t>(w); ++x) skewed[y * w + x] = v = static_cast<uint8_t>(v + diffs[y * w + x]);
+        for (size_t x = 0; x < static_cast<size_t>(w); ++x)
+            skewed[y * w + x] = v = static_cast<uint8_t>(v + diffs[y * w + x]);
     }
     const Bytes rgbaNoise = noise(static_cast<size_t>(w) * h * 4, 23);
     struct {
@@ -308,7 +324,10 @@ TEST_F(ImCodec, FastPngWriterPictures) {
         int bpp, subtype;
         const Bytes& px;
     } cases[] = {
-        {"flat", 24, 1, flat}, {"mixed", 24, 1, mixed}, {"noise", 32, 2, rgbaNoise}, {"skewed", 8, 3, skewed},
+        {"flat", 24, 1, flat},
+        {"mixed", 24, 1, mixed},
+        {"noise", 32, 2, rgbaNoise},
+        {"skewed", 8, 3, skewed},
     };
     for (int level : {1, 0}) {
         a.txOptions(TX_OPT_PNG_ZCOMPRESSION, level);
@@ -318,7 +337,8 @@ TEST_F(ImCodec, FastPngWriterPictures) {
             const size_t fileBytes = readBytes("big.png").size();
             txBitmap* b = load("big.png");
             ASSERT_NE(b, nullptr) << c.name << " level " << level;
-            EXPECT_TRUE(level0(b) == (c.subtype == 2 ? swapRB(c.px, 4) : c.px)) << c.name << " level " << level;
+            EXPECT_TRUE(level0(b) == (c.subtype == 2 ? swapRB(c.px, 4) : c.px))
+                << c.name << " level " << level;
             a.txFree(&b);
             if (level == 0) {
                 EXPECT_GT(fileBytes, c.px.size()) << c.name; // stored
@@ -369,7 +389,8 @@ TEST_F(ImCodec, JpegWriters) {
     txBitmap* b = load("c.jpg");
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->imagesize[0], static_cast<int>(rgb.size()));
-    for (size_t i = 0; i < rgb.size(); ++i) ASSERT_NEAR(b->image[0][i], rgb[i], 12) << i;
+    for (size_t i = 0; i < rgb.size(); ++i)
+        ASSERT_NEAR(b->image[0][i], rgb[i], 12) << i;
     a.txFree(&b);
 
     // Blue first (subtype 0) comes back red first.
@@ -433,7 +454,8 @@ TEST_F(ImCodec, TruncatedAndDamagedFiles) {
         {"tga header", cut(tga, 10), 1002},
         {"tga pixels", cut(tga, tga.size() - 1), 1002},
         {"tga colour map", cut(tgaMap, 18 + 100), 1002},
-        {"tga identification text", cut(makeTga(1, 1, 24, true, {1, 2, 3}, {}, 24, std::string(40, 'i')), 30), 1002},
+        {"tga identification text", cut(makeTga(1, 1, 24, true, {1, 2, 3}, {}, 24, std::string(40, 'i')), 30),
+         1002},
         {"tga width 0", with(tga, 12, {0, 0}), 1002},
         {"tga negative height", with(tga, 14, {0xF0, 0xFF}), 1002},
         {"tga too wide", with(tga, 12, {0x00, 0x7F}), 1002},
@@ -449,7 +471,9 @@ TEST_F(ImCodec, TruncatedAndDamagedFiles) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string name = std::string("bad") + (c.what[0] == 't' ? ".tga" : c.what[0] == 'p' ? ".png" : ".jpg");
+        std::string name = std::string("bad") + (c.what[0] == 't'   ? ".tga"
+                                                 : c.what[0] == 'p' ? ".png"
+                                                                    : ".jpg");
         writeBytes(name, c.file);
         expectLoadError(name.c_str(), c.code);
     }

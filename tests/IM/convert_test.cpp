@@ -96,7 +96,9 @@ TEST_F(ImConvert, SwapTwiceRestores) {
 
 TEST_F(ImConvert, PaletteExpansion) {
     Bytes palette(1024, 0);
-    for (int i = 0; i < 256; ++i) palette[i * 4] = static_cast<uint8_t>(i), palette[i * 4 + 1] = static_cast<uint8_t>(255 - i), palette[i * 4 + 2] = 7;
+    for (int i = 0; i < 256; ++i)
+        palette[i * 4] = static_cast<uint8_t>(i), palette[i * 4 + 1] = static_cast<uint8_t>(255 - i),
+                    palette[i * 4 + 2] = 7;
     Bytes idx = {0, 5, 255};
     Bytes out(9, 0xEE);
     api().txPalette8toRBG24(idx.data(), out.data(), 3, palette.data());
@@ -106,10 +108,10 @@ TEST_F(ImConvert, PaletteExpansion) {
 TEST_F(ImConvert, ScaleAveragesBoxes) {
     ImApi& a = api();
     // 4x4 grey: each 2x2 square averages to its own value; the top-left one to 127.75 -> 127.
-    Bytes px = {127, 128, 10, 20,  //
-                128, 128, 30, 40,  //
-                0, 0, 255, 255,    //
-                4, 0, 255, 254};
+    Bytes px = {127, 128, 10,  20,  //
+                128, 128, 30,  40,  //
+                0,   0,   255, 255, //
+                4,   0,   255, 254};
     txBitmap* b = makeRecord(4, 4, 8, px);
     ASSERT_EQ(a.txScale(b, 2, 2), 0);
     EXPECT_EQ(b->width, 2);
@@ -123,7 +125,8 @@ TEST_F(ImConvert, ScaleAveragesBoxes) {
     for (int c = 0; c < 4; ++c) {
         int sum = 0;
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 2; ++x) sum += rgba[static_cast<size_t>((y * 6 + x) * 4 + c)];
+            for (int x = 0; x < 2; ++x)
+                sum += rgba[static_cast<size_t>((y * 6 + x) * 4 + c)];
         EXPECT_EQ(b->image[0][c], sum / 6) << c;
     }
     a.txFree(&b);

@@ -14,7 +14,8 @@ using ImDds = ImTest;
 
 Bytes concat(const std::vector<Bytes>& parts) {
     Bytes out;
-    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -32,7 +33,9 @@ const Kind kKinds[] = {
 };
 
 void decodeWith(const Kind& k, const Bytes& blocks, Bytes* out, int w, int h, int bpp) {
-    auto fn = k.dxt == Dxt::k1 ? api().DecompressDXT1 : k.dxt == Dxt::k3 ? api().DecompressDXT3 : api().DecompressDXT5;
+    auto fn = k.dxt == Dxt::k1   ? api().DecompressDXT1
+              : k.dxt == Dxt::k3 ? api().DecompressDXT3
+                                 : api().DecompressDXT5;
     fn(blocks.data(), out->data(), w, h, bpp);
 }
 
@@ -75,24 +78,30 @@ TEST_F(ImDds, AgreesWithLibsquishWhereTheFormulasMeet) {
         for (size_t b = 0; b < 64; ++b) {
             const uint8_t* block = &in[b * k.block];
             uint8_t ours[16 * 4], theirs[16 * 4];
-            (k.dxt == Dxt::k1 ? api().DecompressDXT1 : k.dxt == Dxt::k3 ? api().DecompressDXT3 : api().DecompressDXT5)(
-                block, ours, 4, 4, 32);
+            (k.dxt == Dxt::k1   ? api().DecompressDXT1
+             : k.dxt == Dxt::k3 ? api().DecompressDXT3
+                                : api().DecompressDXT5)(block, ours, 4, 4, 32);
             squish::Decompress(theirs, block, k.flags);
             const uint8_t* colour = k.dxt == Dxt::k1 ? block : block + 8;
-            uint32_t idx = static_cast<uint32_t>(colour[4] | colour[5] << 8 | colour[6] << 16) | static_cast<uint32_t>(colour[7]) << 24;
+            uint32_t idx = static_cast<uint32_t>(colour[4] | colour[5] << 8 | colour[6] << 16) |
+                           static_cast<uint32_t>(colour[7]) << 24;
             for (int t = 0; t < 16; ++t) {
                 int i = (idx >> (2 * t)) & 3;
                 if (i < 2) {
-                    EXPECT_EQ(theirs[t * 4 + 0], ours[t * 4 + 0] | ours[t * 4 + 0] >> 5) << k.fourcc << " block " << b;
-                    EXPECT_EQ(theirs[t * 4 + 1], ours[t * 4 + 1] | ours[t * 4 + 1] >> 6) << k.fourcc << " block " << b;
-                    EXPECT_EQ(theirs[t * 4 + 2], ours[t * 4 + 2] | ours[t * 4 + 2] >> 5) << k.fourcc << " block " << b;
+                    EXPECT_EQ(theirs[t * 4 + 0], ours[t * 4 + 0] | ours[t * 4 + 0] >> 5)
+                        << k.fourcc << " block " << b;
+                    EXPECT_EQ(theirs[t * 4 + 1], ours[t * 4 + 1] | ours[t * 4 + 1] >> 6)
+                        << k.fourcc << " block " << b;
+                    EXPECT_EQ(theirs[t * 4 + 2], ours[t * 4 + 2] | ours[t * 4 + 2] >> 5)
+                        << k.fourcc << " block " << b;
                 }
                 if (k.dxt == Dxt::k3 || (k.dxt == Dxt::k1 && i < 2)) {
                     EXPECT_EQ(theirs[t * 4 + 3], ours[t * 4 + 3]) << k.fourcc << " block " << b;
                 }
                 if (k.dxt == Dxt::k5) {
                     uint64_t bits = 0;
-                    for (int j = 0; j < 6; ++j) bits |= static_cast<uint64_t>(block[2 + j]) << (8 * j);
+                    for (int j = 0; j < 6; ++j)
+                        bits |= static_cast<uint64_t>(block[2 + j]) << (8 * j);
                     int ai = static_cast<int>((bits >> (3 * t)) & 7);
                     if (ai < 2 || (block[0] <= block[1] && ai >= 6)) {
                         EXPECT_EQ(theirs[t * 4 + 3], ours[t * 4 + 3]) << k.fourcc << " block " << b;
@@ -103,7 +112,9 @@ TEST_F(ImDds, AgreesWithLibsquishWhereTheFormulasMeet) {
     }
 }
 
-std::vector<int> levelSizes(const txBitmap* b) { return std::vector<int>(b->imagesize, b->imagesize + b->mipmap); }
+std::vector<int> levelSizes(const txBitmap* b) {
+    return std::vector<int>(b->imagesize, b->imagesize + b->mipmap);
+}
 
 TEST_F(ImDds, Dxt5ChainKeptOrDecoded) {
     ImApi& a = api();
@@ -118,7 +129,8 @@ TEST_F(ImDds, Dxt5ChainKeptOrDecoded) {
     EXPECT_EQ(b->fourcc, static_cast<int32_t>(fourccOf("DXT5")));
     EXPECT_EQ(b->bpp, 32);
     EXPECT_EQ(levelSizes(b), (std::vector<int>{65536, 16384, 4096, 1024, 256, 64, 16, 16, 16}));
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(Bytes(b->image[i], b->image[i] + b->imagesize[i]), chain[static_cast<size_t>(i)]);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(Bytes(b->image[i], b->image[i] + b->imagesize[i]), chain[static_cast<size_t>(i)]);
     a.txFree(&b);
 
     struct {
@@ -131,7 +143,8 @@ TEST_F(ImDds, Dxt5ChainKeptOrDecoded) {
         EXPECT_EQ(b->width, d.side) << d.quality;
         EXPECT_EQ(b->height, d.side) << d.quality;
         EXPECT_EQ(b->mipmap, d.levels) << d.quality;
-        EXPECT_EQ(Bytes(b->image[0], b->image[0] + b->imagesize[0]), chain[static_cast<size_t>(9 - d.levels)]);
+        EXPECT_EQ(Bytes(b->image[0], b->image[0] + b->imagesize[0]),
+                  chain[static_cast<size_t>(9 - d.levels)]);
         a.txFree(&b);
     }
     a.txOptions(2, 0);
@@ -147,7 +160,8 @@ TEST_F(ImDds, Dxt5ChainKeptOrDecoded) {
     EXPECT_EQ(b->imagesize[0], 262144);
     EXPECT_EQ(b->imagesize[8], 64);
     EXPECT_EQ(level0(b), referenceLevel(Dxt::k5, chain[0], 256, 256, 32));
-    EXPECT_EQ(Bytes(b->image[3], b->image[3] + b->imagesize[3]), referenceLevel(Dxt::k5, chain[3], 32, 32, 32));
+    EXPECT_EQ(Bytes(b->image[3], b->image[3] + b->imagesize[3]),
+              referenceLevel(Dxt::k5, chain[3], 32, 32, 32));
     a.txFree(&b);
 }
 
@@ -254,7 +268,8 @@ TEST_F(ImDds, LevelLimits) {
     Bytes big;
     int w = 16384, h = 4;
     for (int l = 0; l < 15; ++l) {
-        big.resize(big.size() + static_cast<size_t>((w + 3) / 4) * static_cast<size_t>((h + 3) / 4) * 8, 0x11);
+        big.resize(big.size() + static_cast<size_t>((w + 3) / 4) * static_cast<size_t>((h + 3) / 4) * 8,
+                   0x11);
         w = std::max(w / 2, 1), h = std::max(h / 2, 1);
     }
     writeBytes("big.dds", makeDds(16384, 4, 15, "DXT1", big));
@@ -282,9 +297,11 @@ TEST_F(ImDds, DdzPackedAndRawLevels) {
             EXPECT_EQ(b->bpp, 32);
             for (int i = 0; i < 5; ++i) {
                 int side = 16 >> i;
-                Bytes want = keep ? chain[static_cast<size_t>(i)] : referenceLevel(Dxt::k5, chain[static_cast<size_t>(i)], side, side, 32);
+                Bytes want = keep ? chain[static_cast<size_t>(i)]
+                                  : referenceLevel(Dxt::k5, chain[static_cast<size_t>(i)], side, side, 32);
                 EXPECT_EQ(Bytes(b->image[i], b->image[i] + want.size()), want) << magic << " level " << i;
-                EXPECT_EQ(b->imagesize[i], keep ? static_cast<int>(want.size()) : std::max(side * side * 4, 64));
+                EXPECT_EQ(b->imagesize[i],
+                          keep ? static_cast<int>(want.size()) : std::max(side * side * 4, 64));
             }
             EXPECT_EQ(b->type, keep ? 5 : 1);
             a.txFree(&b);
@@ -305,7 +322,8 @@ TEST_F(ImDds, DdzWriterRoundTrip) {
     ImApi& a = api();
     std::vector<Bytes> chain = levelChain(64, 64, squish::kDxt1, 7);
     chain[0].clear(); // one block repeated: a level that packs for sure
-    for (int i = 0; i < 256; ++i) chain[0].insert(chain[0].end(), chain[6].begin(), chain[6].end());
+    for (int i = 0; i < 256; ++i)
+        chain[0].insert(chain[0].end(), chain[6].begin(), chain[6].end());
     writeBytes("w.dds", makeDds(64, 64, 7, "DXT1", concat(chain)));
     a.txOptions(33776, 1);
     txBitmap* b = load("w.dds");
@@ -319,7 +337,8 @@ TEST_F(ImDds, DdzWriterRoundTrip) {
     char magic[4];
     int16_t w, h, mips;
     uint32_t fourcc;
-    ASSERT_TRUE(in.readBytes(magic, 4) && in.readI16LE(&w) && in.readI16LE(&h) && in.readU32LE(&fourcc) && in.readI16LE(&mips));
+    ASSERT_TRUE(in.readBytes(magic, 4) && in.readI16LE(&w) && in.readI16LE(&h) && in.readU32LE(&fourcc) &&
+                in.readI16LE(&mips));
     EXPECT_EQ(std::string(magic, 4), "PKD ");
     EXPECT_EQ(w, 64);
     EXPECT_EQ(fourcc, fourccOf("DXT1"));
@@ -338,7 +357,8 @@ TEST_F(ImDds, DdzWriterRoundTrip) {
     txBitmap* z = load("w.ddz");
     ASSERT_NE(z, nullptr);
     ASSERT_EQ(z->mipmap, 7);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(Bytes(z->image[i], z->image[i] + z->imagesize[i]), chain[static_cast<size_t>(i)]);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(Bytes(z->image[i], z->image[i] + z->imagesize[i]), chain[static_cast<size_t>(i)]);
     a.txFree(&z);
     a.txFree(&b);
 
@@ -366,11 +386,12 @@ TEST_F(ImDds, LogLinesWhenAsked) {
     ASSERT_EQ(a.txSave(5, "log.ddz", b), 0);
     a.txFree(&b);
     std::string log = logText();
-    for (const char* line : {"[tx] Load bitmap: log.dds\n", "[tx] type: Windows DirectDrawSurface (DDS)\n",
-                             "[tx][dds] DDS: log.dds\n", "[tx][dds]  size: 8x8 bits: 24 (DXT1)\n",
-                             "[tx][dds]  mipmap level: 4\n", "[tx][dds]  decode: no\n", "[tx] size: 8x8 bits: 24\n",
-                             "[tx] imagesize: 32\n", "[tx][ddz]  write : log.ddz\n", "[tx][ddz]   - fourcc : DXT1\n",
-                             "[tx][ddz]   - level 3 : not compressed\n"})
+    for (const char* line :
+         {"[tx] Load bitmap: log.dds\n", "[tx] type: Windows DirectDrawSurface (DDS)\n",
+          "[tx][dds] DDS: log.dds\n", "[tx][dds]  size: 8x8 bits: 24 (DXT1)\n",
+          "[tx][dds]  mipmap level: 4\n", "[tx][dds]  decode: no\n", "[tx] size: 8x8 bits: 24\n",
+          "[tx] imagesize: 32\n", "[tx][ddz]  write : log.ddz\n", "[tx][ddz]   - fourcc : DXT1\n",
+          "[tx][ddz]   - level 3 : not compressed\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
@@ -400,7 +421,8 @@ TEST_F(ImDds, TruncatedAndDamagedFiles) {
         {"ddz unpacked size", wrongSize, 1002},
         {"ddz block past its length", with(ddz, 14 + 4 + 4, {0xFF, 0xFF, 0x00, 0x00}), 1002},
         {"ddz damaged packed level", with(ddz, 14 + 4 + 12 + 2, {0x5A, 0xA5}), 7},
-        {"ddz raw level of the wrong size", makeDdz("PKD ", 4, 4, "DXT5", 1, ddzLevel(Bytes(8, 0), false)), 1002},
+        {"ddz raw level of the wrong size", makeDdz("PKD ", 4, 4, "DXT5", 1, ddzLevel(Bytes(8, 0), false)),
+         1002},
     };
     api().txOptions(33779, 1);
     for (int keep : {1, 0}) {

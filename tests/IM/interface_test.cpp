@@ -14,7 +14,8 @@ namespace {
 // A 24-bit TGA with distinct bytes in every pixel, stored top row first.
 Bytes gradientTga(int w, int h, Bytes* pixels) {
     *pixels = Bytes(static_cast<size_t>(w) * h * 3);
-    for (size_t i = 0; i < pixels->size(); ++i) (*pixels)[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (size_t i = 0; i < pixels->size(); ++i)
+        (*pixels)[i] = static_cast<uint8_t>(i * 7 + 3);
     return makeTga(w, h, 24, true, *pixels);
 }
 
@@ -72,13 +73,15 @@ TEST_F(ImInterface, OptionsTable) {
     struct {
         int opt;
         int32_t* var;
-    } visible[] = {{0, a.txDecompression}, {1, a.txLevel}, {2, a.txQuality}, {3, a.txByteOrder}, {4, a.txFlip}};
+    } visible[] = {
+        {0, a.txDecompression}, {1, a.txLevel}, {2, a.txQuality}, {3, a.txByteOrder}, {4, a.txFlip}};
     for (auto& v : visible) {
         EXPECT_EQ(a.txOptions(v.opt, 7), 0);
         EXPECT_EQ(*v.var, 7) << v.opt;
         EXPECT_EQ(a.txOptions(v.opt, 0), 0);
     }
-    for (int opt : {5, 6, 7, 8, 9, 11, 33776, 33778, 33779}) EXPECT_EQ(a.txOptions(opt, 1), 0) << opt;
+    for (int opt : {5, 6, 7, 8, 9, 11, 33776, 33778, 33779})
+        EXPECT_EQ(a.txOptions(opt, 1), 0) << opt;
     for (int opt : {10, 12, -1, 33777}) {
         EXPECT_EQ(a.txOptions(opt, 1), -1) << opt;
         EXPECT_EQ(a.txGetResult(), 10) << opt;
@@ -145,7 +148,8 @@ TEST_F(ImInterface, ByteOrderSwapsPixelsButKeepsType) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->type, 0);
     Bytes want = px;
-    for (size_t i = 0; i < want.size(); i += 3) std::swap(want[i], want[i + 2]);
+    for (size_t i = 0; i < want.size(); i += 3)
+        std::swap(want[i], want[i + 2]);
     EXPECT_EQ(level0(b), want);
     a.txFree(&b);
     a.txOptions(3, 0);
@@ -162,7 +166,8 @@ TEST_F(ImInterface, FlipReversesRows) {
     txBitmap* b = load("g.tga");
     ASSERT_NE(b, nullptr);
     Bytes want;
-    for (int row = 2; row >= 0; --row) want.insert(want.end(), px.begin() + row * 6, px.begin() + row * 6 + 6);
+    for (int row = 2; row >= 0; --row)
+        want.insert(want.end(), px.begin() + row * 6, px.begin() + row * 6 + 6);
     EXPECT_EQ(level0(b), want);
     a.txFree(&b);
 }
@@ -170,7 +175,8 @@ TEST_F(ImInterface, FlipReversesRows) {
 TEST_F(ImInterface, QualityReducesSingleLevelImages) {
     ImApi& a = api();
     Bytes px(256 * 256 * 3);
-    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i / 3) % 256 < 128 ? 0 : 200);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<uint8_t>((i / 3) % 256 < 128 ? 0 : 200);
     writeBytes("big.tga", makeTga(256, 256, 24, true, px));
     struct {
         int quality, side;
@@ -199,8 +205,10 @@ TEST_F(ImInterface, QualityReducesSingleLevelImages) {
 TEST_F(ImInterface, AlphaMapBesideAJpeg) {
     ImApi& a = api();
     Bytes colour(16 * 16 * 3), grey(16 * 16);
-    for (size_t i = 0; i < colour.size(); ++i) colour[i] = static_cast<uint8_t>(40 + (i % 48));
-    for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i < 128 ? 30 : 220);
+    for (size_t i = 0; i < colour.size(); ++i)
+        colour[i] = static_cast<uint8_t>(40 + (i % 48));
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = static_cast<uint8_t>(i < 128 ? 30 : 220);
     Picture c(16, 16, 24, 1, 1, colour), g(16, 16, 8, 1, 3, grey);
     ASSERT_EQ(a.txSave(1, "wood.jpg", &c.rec), 0);
     ASSERT_EQ(a.txSave(1, "wood_a.jpg", &g.rec), 0);
@@ -214,14 +222,16 @@ TEST_F(ImInterface, AlphaMapBesideAJpeg) {
     EXPECT_EQ(b->bpp, 32);
     EXPECT_EQ(b->subtype, 2);
     EXPECT_EQ(b->imagesize[0], 16 * 16 * 4);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(b->image[0][i * 4 + 3], alpha->image[0][i]) << i;
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(b->image[0][i * 4 + 3], alpha->image[0][i]) << i;
 
     ASSERT_EQ(unlink("wood_a.jpg"), 0);
     plain = load("wood.jpg");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->bpp, 24);
     EXPECT_EQ(plain->subtype, 0);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(plain->image[0][i * 3], b->image[0][i * 4]);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(plain->image[0][i * 3], b->image[0][i * 4]);
     a.txFree(&b);
     a.txFree(&plain);
     a.txFree(&alpha);
@@ -257,15 +267,23 @@ TEST_F(ImInterface, AlphaMapStepFollowsItsDepth) {
 
 // Callbacks of the caller's own: the load reads an in-memory file through them.
 Bytes memoryFile;
-int memOpen(const char* name) { return std::strcmp(name, "mem:picture") == 0 ? 0 : 1; }
+int memOpen(const char* name) {
+    return std::strcmp(name, "mem:picture") == 0 ? 0 : 1;
+}
 void* memRead() {
     void* p = api().base.SYS_MemGet(static_cast<int>(memoryFile.size()), "test: memRead");
     std::memcpy(p, memoryFile.data(), memoryFile.size());
     return p;
 }
-int memSize() { return static_cast<int>(memoryFile.size()); }
-int memClose() { return 0; }
-int memExist(const char*) { return 1; }
+int memSize() {
+    return static_cast<int>(memoryFile.size());
+}
+int memClose() {
+    return 0;
+}
+int memExist(const char*) {
+    return 1;
+}
 
 TEST_F(ImInterface, CallersOwnFileFunctions) {
     ImApi& a = api();

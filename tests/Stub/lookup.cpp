@@ -14,5 +14,9 @@ GLIDER_API void dllInit(SYS_GetProc_t getProc) {
     if (auto set = reinterpret_cast<void (*)(int)>(getProc("errSetLastError"))) set(77);
 }
 
-GLIDER_API int lookup_calls(void) { return calls; }
-GLIDER_API SYS_GetProc_t lookup_received(void) { return received; }
+GLIDER_API int lookup_calls(void) {
+    return calls;
+}
+GLIDER_API SYS_GetProc_t lookup_received(void) {
+    return received;
+}

@@ -6,7 +6,7 @@
 
 // The value of the stub variable `name` (empty for an unknown name).
 GLIDER_API void* probe_bound(const char* name) {
-#define X(ret, fn, params)                                                                       \
+#define X(ret, fn, params)                                                                                   \
     if (strcmp(name, #fn) == 0) return reinterpret_cast<void*>(fn);
     BASE_LISTED_FUNCTIONS(X)
     BASE_STUB_EXTRA_FUNCTIONS(X)
@@ -31,4 +31,6 @@ GLIDER_API int probe_errorRoundTrip(int code, int* second) {
 }
 
 // A tracked block allocated through the stub, described as given.
-GLIDER_API void* probe_alloc(int size, const char* info) { return SYS_MemGet(size, info); }
+GLIDER_API void* probe_alloc(int size, const char* info) {
+    return SYS_MemGet(size, info);
+}

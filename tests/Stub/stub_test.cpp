@@ -19,7 +19,9 @@ void install(const BaseRun& run, const char* file) {
     ASSERT_EQ(symlink(target.c_str(), (run.dir + "/Modules/" + file).c_str()), 0);
 }
 
-template <typename F> F sym(void* lib, const char* name) { return reinterpret_cast<F>(dlsym(lib, name)); }
+template <typename F> F sym(void* lib, const char* name) {
+    return reinterpret_cast<F>(dlsym(lib, name));
+}
 
 TEST(Stub, BindsEveryListedFunctionButFilePutStr) {
     BaseRun run;
@@ -34,9 +36,11 @@ TEST(Stub, BindsEveryListedFunctionButFilePutStr) {
 
     auto bound = sym<void* (*)(const char*)>(probe, "probe_bound");
     ASSERT_NE(bound, nullptr);
-#define X(ret, name, params)                                                                     \
-    if (std::string_view(#name) == "SYS_FilePutStr") EXPECT_EQ(bound(#name), nullptr);            \
-    else EXPECT_EQ(bound(#name), dlsym(run.api.lib, #name)) << #name;
+#define X(ret, name, params)                                                                                 \
+    if (std::string_view(#name) == "SYS_FilePutStr")                                                         \
+        EXPECT_EQ(bound(#name), nullptr);                                                                    \
+    else                                                                                                     \
+        EXPECT_EQ(bound(#name), dlsym(run.api.lib, #name)) << #name;
     BASE_LISTED_FUNCTIONS(X)
 #undef X
     EXPECT_EQ(bound("SYS_DbgLogName"), nullptr);
@@ -99,9 +103,9 @@ TEST(Stub, TheLookupAnswersListedNamesExactly) {
     EXPECT_NE(gp("errGetLastError"), dlsym(run.api.lib, "errSetLastError"));
     EXPECT_EQ(gp("SYS_FilePutStr"), dlsym(run.api.lib, "SYS_FilePutStr"));
     EXPECT_EQ(gp("SYS_ListRemove"), dlsym(run.api.lib, "SYS_ListRemove"));
-    EXPECT_EQ(gp("SYS_BaseInit"), nullptr);    // exported, but not in the list
+    EXPECT_EQ(gp("SYS_BaseInit"), nullptr); // exported, but not in the list
     EXPECT_EQ(gp("SYS_SocketNew"), nullptr);
-    EXPECT_EQ(gp("sys_memget"), nullptr);      // case-sensitive
+    EXPECT_EQ(gp("sys_memget"), nullptr); // case-sensitive
     EXPECT_EQ(gp("SYS_DbgLogName"), nullptr);
     EXPECT_EQ(run.api.SYS_DlClose(lookup), 0);
 }

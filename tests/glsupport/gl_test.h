@@ -3,8 +3,8 @@
 //
 // glTestStart, once per process (later calls reuse what is there):
 //   1. starts Base from the runtime folder (tests/support baseStart with "-v": the log goes to
-//      debug.log in the folder the process was in, glTestLogPath) and copies its entry points into the player's Base variables
-//      (SYS_MemGet, SYS_DbgLog, ...), so that LogLine and the tracked allocator work;
+//      debug.log in the folder the process was in, glTestLogPath) and copies its entry points into the
+//      player's Base variables (SYS_MemGet, SYS_DbgLog, ...), so that LogLine and the tracked allocator work;
 //   2. binds OpenGL and GLU through the player's GL units (the init steps of slots 2 and 3, which
 //      open OpenGL32.dll and glu32.dll through Base's module loader);
 //   3. opens the player's own window (loop/window.h OpenWindow) hidden, at the given render size:
@@ -51,7 +51,7 @@ unsigned glTestErrors();
 // fixed-function state the player's frame loop resets (depth test off, identity matrices,
 // texturing on, lighting off, colour white) plus blending off and a full viewport.
 class GLTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     // The picture size the fixture starts with; override for another size.
     virtual int width() const { return 800; }

@@ -57,8 +57,8 @@ TEST(Capture, TheSameCommandGivesTheSamePicturesAndTheSizeIsHonoured) {
     std::string why;
     ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
     std::string a = makeTempDir("capture-a", false), b = makeTempDir("capture-b", false);
-    const std::vector<std::string> span = {"--fps", "5", "--from", "1000", "--to", "1400",
-                                           "--size", "320x240"};
+    const std::vector<std::string> span = {"--fps", "5",    "--from", "1000",
+                                           "--to",  "1400", "--size", "320x240"};
     std::vector<std::string> argsA{"--capture", a}, argsB{"--capture", b};
     argsA.insert(argsA.end(), span.begin(), span.end());
     argsB.insert(argsB.end(), span.begin(), span.end());
@@ -85,8 +85,8 @@ TEST(Capture, VideoThroughFfmpegOrAClearMessage) {
     ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
     std::string out = makeTempDir("capture-video-out", false);
     const std::string video = out + "/show.mkv";
-    RunResult r = runPlayer(dir, {"--capture", out, "--fps", "5", "--to", "1000", "--size", "160x120",
-                                  "--video", video});
+    RunResult r = runPlayer(
+        dir, {"--capture", out, "--fps", "5", "--to", "1000", "--size", "160x120", "--video", video});
     bool ffmpeg = false;
     for (const char* d : {"/usr/bin/ffmpeg", "/usr/local/bin/ffmpeg", "/bin/ffmpeg"})
         ffmpeg = ffmpeg || fs::exists(d);

@@ -12,11 +12,15 @@ namespace {
 
 // A clock that reads whatever the test set.
 uint32_t fakeNow = 0;
-uint32_t readFake(void*) { return fakeNow; }
+uint32_t readFake(void*) {
+    return fakeNow;
+}
 const ShowClock kFakeClock{readFake, nullptr};
 
 std::vector<uint32_t> seeks;
-void recordSeek(uint32_t bytes) { seeks.push_back(bytes); }
+void recordSeek(uint32_t bytes) {
+    seeks.push_back(bytes);
+}
 
 uint8_t keys[256];
 
@@ -62,7 +66,8 @@ TEST(FrameLoop, RateTextHasTwoDecimalsInAFieldOfTwo) {
     for (const auto& c : cases) {
         FrameLoop loop = makeLoop(0, 0, false);
         FrameLoopStart(loop);
-        for (uint32_t i = 0; i + 1 < c.frames; ++i) FrameUpdateFps(loop);
+        for (uint32_t i = 0; i + 1 < c.frames; ++i)
+            FrameUpdateFps(loop);
         loop.showTime = c.ms;
         FrameUpdateFps(loop);
         EXPECT_EQ(loop.fpsText, c.text) << c.frames << " in " << c.ms;
@@ -130,7 +135,8 @@ TEST(FrameLoop, RightArrowNearTheEndEndsTheShow) {
 
 TEST(FrameLoop, WithoutDebugTheKeysDoNothing) {
     FrameLoop loop = makeLoop(100000, 1500, false);
-    for (int k : {VK_LEFT, VK_RIGHT, VK_HOME, VK_NEXT, VK_PRIOR}) keys[k] = 1;
+    for (int k : {VK_LEFT, VK_RIGHT, VK_HOME, VK_NEXT, VK_PRIOR})
+        keys[k] = 1;
     FrameApplySeeks(loop);
     EXPECT_TRUE(seeks.empty());
     EXPECT_EQ(fakeNow - loop.startTime, 1500u);
@@ -209,7 +215,8 @@ TEST(FrameLoop, MusicByteOffsets) {
     struct {
         uint64_t ms;
         uint32_t bytes;
-    } const cases[] = {{0, 0}, {1, 176}, {2, 353}, {3, 529}, {5, 882}, {500, 88200},
-                       {1000, 176400}, {124500, 21961800}, {123457, 21777815}, {7, 1235}};
-    for (const auto& c : cases) EXPECT_EQ(MusicBytesOf(c.ms), c.bytes) << c.ms;
+    } const cases[] = {{0, 0},       {1, 176},       {2, 353},           {3, 529},           {5, 882},
+                       {500, 88200}, {1000, 176400}, {124500, 21961800}, {123457, 21777815}, {7, 1235}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MusicBytesOf(c.ms), c.bytes) << c.ms;
 }

@@ -20,7 +20,8 @@ const GLubyte* fakeGetString(GLenum name) {
 void fakeGetIntegerv(GLenum name, GLint* out) {
     if (name == GL_NUM_COMPRESSED_TEXTURE_FORMATS) *out = static_cast<GLint>(fakeFormats.size());
     if (name == GL_COMPRESSED_TEXTURE_FORMATS)
-        for (size_t i = 0; i < fakeFormats.size(); ++i) out[i] = fakeFormats[i];
+        for (size_t i = 0; i < fakeFormats.size(); ++i)
+            out[i] = fakeFormats[i];
 }
 
 struct Case {
@@ -32,7 +33,8 @@ struct Case {
 
 const Case kCases[] = {
     // Compression offered, s3tc not: the s3tc line wins and no modes are read.
-    {"GL_ARB_multitexture GL_ARB_texture_compression", {0x83F0},
+    {"GL_ARB_multitexture GL_ARB_texture_compression",
+     {0x83F0},
      "[gl] --- check extensions:\n"
      "[gl] - GL_EXT_compiled_vertex_array : not available\n"
      "[gl] - GL_EXT_texture_cube_map : not available\n"
@@ -47,9 +49,15 @@ const Case kCases[] = {
      "[gl] - GL_ARB_fragment_shader : not available\n"
      "[gl] - GL_ARB_vertex_shader : not available\n"
      "[gl] DXTC : not available.\n",
-     0, 1, 0, 0, 0, 0},
+     0,
+     1,
+     0,
+     0,
+     0,
+     0},
     // Only DXT1 among three formats: the count of all of them and the single word.
-    {"GL_EXT_texture_compression_s3tc GL_ARB_shading_language_100", {0x8C4C, 0x83F0, 0x86B0},
+    {"GL_EXT_texture_compression_s3tc GL_ARB_shading_language_100",
+     {0x8C4C, 0x83F0, 0x86B0},
      "[gl] --- check extensions:\n"
      "[gl] - GL_EXT_compiled_vertex_array : not available\n"
      "[gl] - GL_EXT_texture_cube_map : not available\n"
@@ -64,12 +72,23 @@ const Case kCases[] = {
      "[gl] - GL_ARB_fragment_shader : not available\n"
      "[gl] - GL_ARB_vertex_shader : not available\n"
      "[gl]   - supported DXTC modes (3): DXT1\n",
-     1, 0, 0, 1, 0, 0},
+     1,
+     0,
+     0,
+     1,
+     0,
+     0},
     // A listed name found only as the start of a longer name counts (substring test); all
     // three modes.
     {"GL_ARB_multitexture_extended GL_ARB_fragment_shader GL_EXT_texture_compression_s3tc",
      {0x83F3, 0x83F2, 0x83F0},
-     nullptr, 1, 1, 1, 1, 1, 1},
+     nullptr,
+     1,
+     1,
+     1,
+     1,
+     1,
+     1},
     // Nothing at all.
     {"", {}, nullptr, 0, 0, 0, 0, 0, 0},
 };

@@ -18,9 +18,9 @@ TEST(PlayerOptions, DefaultsPlayFullScreenAt800x600) {
 
 TEST(PlayerOptions, CaptureWordsAndBaseWordsInOrder) {
     std::string dir = makeTempDir("options", false);
-    const char* argv[] = {"glider", "-v", "--capture", dir.c_str(), "--fps", "10", "-c",
-                          "--from", "500", "--to", "3000", "--size", "640x480",
-                          "--video", "out.mp4", "-debug-log", "x.log"};
+    const char* argv[] = {"glider",  "-v",      "--capture", dir.c_str(),  "--fps", "10",
+                          "-c",      "--from",  "500",       "--to",       "3000",  "--size",
+                          "640x480", "--video", "out.mp4",   "-debug-log", "x.log"};
     PlayerOptions o;
     std::string error;
     ASSERT_TRUE(ParsePlayerOptions(static_cast<int>(std::size(argv)), argv, &o, &error)) << error;

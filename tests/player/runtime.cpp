@@ -19,9 +19,8 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-const char* const kSystemLeaks =
-    "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa.so\n"
-    "leak:libGLX_mesa.so\nleak:libgallium\nleak:libasound.so\n";
+const char* const kSystemLeaks = "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa.so\n"
+                                 "leak:libGLX_mesa.so\nleak:libgallium\nleak:libasound.so\n";
 } // namespace
 
 // The same list for the tests that run in this process (window tests open the GL driver here).
@@ -71,17 +70,21 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
     vars["LSAN_OPTIONS"] = "suppressions=" + suppressions + ":print_suppressions=0";
     vars["SDL_VIDEODRIVER"] = "offscreen";
     vars["SDL_AUDIODRIVER"] = "dummy";
-    for (const auto& [k, v] : env) vars[k] = v;
+    for (const auto& [k, v] : env)
+        vars[k] = v;
     std::vector<std::string> envWords;
-    for (const auto& [k, v] : vars) envWords.push_back(k + "=" + v);
+    for (const auto& [k, v] : vars)
+        envWords.push_back(k + "=" + v);
     std::vector<char*> envp;
-    for (auto& w : envWords) envp.push_back(w.data());
+    for (auto& w : envWords)
+        envp.push_back(w.data());
     envp.push_back(nullptr);
 
     std::vector<std::string> words{dir + "/glider"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
 
     const std::string outFile = dir + "/.output";
@@ -127,7 +130,8 @@ RunResult runPlayerUntil(const std::string& dir, const std::vector<std::string>&
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-const std::vector<std::string> kInitCalls = {
-    "[init] call : Window manager ...", "[init] call : GL unit ...", "[init] call : GLU unit ...",
-    "[init] call : Texture loader ..."};
+const std::vector<std::string> kInitCalls = {"[init] call : Window manager ...", "[init] call : GL unit ...",
+                                             "[init] call : GLU unit ...",
+                                             "[init] call : Texture loader ..."};
 
 const std::vector<std::string> kExitCalls = {
     "[exit] call : Uninit texture loader ...", "[exit] call : Uninit GLU unit ...",
@@ -49,13 +49,21 @@ TEST(PlayerStartup, AllModulesRunFourInitStepsInSlotOrderAndNoExitSteps) {
     EXPECT_EQ(linesStartingWith(log, "[init] call : "), kInitCalls) << log;
     EXPECT_TRUE(linesStartingWith(log, "[exit]").empty()) << log;
     // The log starts with Base's lines, then the registry's, in this order.
-    const char* const ordered[] = {"--- zelin!quarvex framework v0.5", "--- started : ",
-                                   "[base] HOME: '", "[base] SYSTEM DIR: '", "[init] --- subsystems",
+    const char* const ordered[] = {"--- zelin!quarvex framework v0.5",
+                                   "--- started : ",
+                                   "[base] HOME: '",
+                                   "[base] SYSTEM DIR: '",
+                                   "[init] --- subsystems",
                                    "[init] -------------------------",
-                                   "[init] call : Window manager ...", "[fake gx] init",
-                                   "[init] call : Texture loader ...", "[im] lib: IM...",
-                                   "[im] ...loaded.", "[fake im] init", "[init] --- end",
-                                   "[gl] --- check extensions:", "[fake im] options 3 1"};
+                                   "[init] call : Window manager ...",
+                                   "[fake gx] init",
+                                   "[init] call : Texture loader ...",
+                                   "[im] lib: IM...",
+                                   "[im] ...loaded.",
+                                   "[fake im] init",
+                                   "[init] --- end",
+                                   "[gl] --- check extensions:",
+                                   "[fake im] options 3 1"};
     size_t at = 0;
     for (const char* text : ordered) {
         size_t found = log.find(text, at);
@@ -63,8 +71,7 @@ TEST(PlayerStartup, AllModulesRunFourInitStepsInSlotOrderAndNoExitSteps) {
         at = found;
     }
     // Base's system directory is the program folder, in the system's form.
-    EXPECT_NE(log.find("[base] SYSTEM DIR: '" + glider::toSystemPath(dir) + "\\'"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("[base] SYSTEM DIR: '" + glider::toSystemPath(dir) + "\\'"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::exists(frames + "/frame_000000.png")) << r.output;
     EXPECT_EQ(r.code, 0) << r.output;
 }
@@ -90,13 +97,11 @@ TEST(PlayerStartup, FailingGxInitLogsTheErrorAndRunsTheExitSteps) {
     RunResult r = runPlayer(dir, {"-v"}, {{"GLIDER_FAKE_GX_INIT", "1"}});
     EXPECT_EQ(r.code, 0) << r.output;
     std::string log = readFile(dir + "/debug.log");
-    EXPECT_NE(log.find("[fake gx] init\nGX initialization error.\n[exit] --- subsystems"),
-              std::string::npos)
+    EXPECT_NE(log.find("[fake gx] init\nGX initialization error.\n[exit] --- subsystems"), std::string::npos)
         << log;
     expectExitSteps(log);
     // The window manager's exit step found GX loaded and stopped it.
-    EXPECT_NE(log.find("[exit] call : Uninit window manager ...\n[fake gx] done"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("[exit] call : Uninit window manager ...\n[fake gx] done"), std::string::npos) << log;
 }
 
 TEST(PlayerStartup, MissingIMLogsBothMessagesAndStopsGX) {
@@ -152,7 +157,8 @@ TEST(PlayerStartup, WrongOptionValuesGiveTheUsageAndCode64) {
     for (const auto& args : cases) {
         RunResult r = runPlayer(dir, args);
         std::string shown;
-        for (auto& a : args) shown += a + " ";
+        for (auto& a : args)
+            shown += a + " ";
         EXPECT_EQ(r.code, 64) << shown << "\n" << r.output;
         EXPECT_NE(r.output.find("usage: glider"), std::string::npos) << shown;
         // Nothing started: Base was not even loaded, so no log either.

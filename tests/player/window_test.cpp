@@ -41,11 +41,12 @@ TEST(Window, VirtualKeyCodes) {
     struct {
         SDL_Keycode key;
         int vk;
-    } const cases[] = {{SDLK_LEFT, 0x25}, {SDLK_UP, 0x26},      {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},
-                       {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22}, {SDLK_HOME, 0x24}, {SDLK_ESCAPE, 0x1B},
-                       {SDLK_a, 'A'},     {SDLK_z, 'Z'},       {SDLK_0, '0'},     {SDLK_9, '9'},
-                       {SDLK_F1, 0x70},   {SDLK_SPACE, 0x20},  {SDLK_RETURN, 0x0D}, {SDLK_MENU, 0}};
-    for (const auto& c : cases) EXPECT_EQ(VirtualKeyOf(c.key), c.vk) << c.key;
+    } const cases[] = {{SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},       {SDLK_RIGHT, 0x27},  {SDLK_DOWN, 0x28},
+                       {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22}, {SDLK_HOME, 0x24},   {SDLK_ESCAPE, 0x1B},
+                       {SDLK_a, 'A'},       {SDLK_z, 'Z'},         {SDLK_0, '0'},       {SDLK_9, '9'},
+                       {SDLK_F1, 0x70},     {SDLK_SPACE, 0x20},    {SDLK_RETURN, 0x0D}, {SDLK_MENU, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VirtualKeyOf(c.key), c.vk) << c.key;
 }
 
 TEST(Window, KeyFlagsLastUntilTheNextPresentation) {

@@ -66,7 +66,7 @@ KapProjectSpec blurProject(int32_t start, int32_t end, uint8_t variant) {
 }
 
 class ShowSteps : public GLTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         folder = makeTempDir("showsteps", false);
         ASSERT_FALSE(folder.empty());
@@ -117,7 +117,8 @@ protected:
 std::string ShowSteps::folder;
 
 TEST_F(ShowSteps, LoadingFilledTheBufferTableAndTheBlurInterfaces) {
-    for (int b = 0; b < TIMELINE_BUFFERS; ++b) EXPECT_EQ(ifeBuffers[b], static_cast<int32_t>(bufferTextures[b]));
+    for (int b = 0; b < TIMELINE_BUFFERS; ++b)
+        EXPECT_EQ(ifeBuffers[b], static_cast<int32_t>(bufferTextures[b]));
     ASSERT_EQ(hBlur.layercount, 1);
     ASSERT_EQ(h1Blur.layercount, 1);
     ASSERT_EQ(vBlur.layercount, 1);
@@ -155,10 +156,9 @@ TEST_F(ShowSteps, ProjectWindowsMapShowTime) {
         uint32_t ms;
         int r, g, b;
     } cases[] = {
-        {24999, 255, 255, 255}, // project time 499.9: the first key
-        {25000, 0, 255, 0},     // 500: the second key
-        {29999, 0, 255, 0},
-        {30000, 128, 128, 128}, // the window has ended: nothing drawn
+        {24999, 255, 255, 255},                         // project time 499.9: the first key
+        {25000, 0, 255, 0},                             // 500: the second key
+        {29999, 0, 255, 0},     {30000, 128, 128, 128}, // the window has ended: nothing drawn
         {40000, 128, 128, 128},
     };
     for (const auto& c : cases) {

@@ -38,7 +38,8 @@ struct EffectScene {
             objects[0].faces = faces.empty() ? nullptr : faces.data();
             objects[0].vertices = vertices.empty() ? nullptr : vertices.data();
         }
-        for (int j = 1; j <= 4 && j < count; ++j) objects[j].pivot = {far, far, far};
+        for (int j = 1; j <= 4 && j < count; ++j)
+            objects[j].pivot = {far, far, far};
         std::strcpy(scene.name, "effects");
         scene.objectcount = count;
         scene.objects = objects.data();
@@ -62,17 +63,22 @@ TEST(Effects, FlickerDrawsItsThreeEmittersFromTheGeneratorAndStopsThemAtZero) {
     EffectScene s(115, 4);
     for (int run = 0; run < 50; ++run) {
         RandomReset();
-        for (int skip = 0; skip < run; ++skip) RandomInt(40);
+        for (int skip = 0; skip < run; ++skip)
+            RandomInt(40);
         runEffect(KAP_OP_EMITTER_FLICKER, 500, &s.scene);
         RandomReset();
-        for (int skip = 0; skip < run; ++skip) RandomInt(40);
+        for (int skip = 0; skip < run; ++skip)
+            RandomInt(40);
         for (int index : {111, 105, 114})
             ASSERT_EQ(s.objects[index].particle.particleenabled, RandomInt(40) == 20 ? 1 : 0)
                 << "object " << index << " run " << run;
     }
-    for (int index : {105, 111, 114}) s.objects[index].particle.particleenabled = 1;
-    for (int run = 0; run < 100; ++run) runEffect(KAP_OP_EMITTER_FLICKER, 0, &s.scene);
-    for (int index : {105, 111, 114}) EXPECT_EQ(s.objects[index].particle.particleenabled, 0);
+    for (int index : {105, 111, 114})
+        s.objects[index].particle.particleenabled = 1;
+    for (int run = 0; run < 100; ++run)
+        runEffect(KAP_OP_EMITTER_FLICKER, 0, &s.scene);
+    for (int index : {105, 111, 114})
+        EXPECT_EQ(s.objects[index].particle.particleenabled, 0);
 }
 
 TEST(Effects, SwitchTradesObject99ForItsEmitter) {
@@ -102,7 +108,8 @@ TEST(Effects, MissingSceneOrObjectsSkipTheEffect) {
     runEffect(KAP_OP_EMITTER_SWITCH, 1, &small.scene);
     runEffect(KAP_OP_EMITTER_FLICKER, 1, &small.scene);
     EXPECT_EQ(small.objects[9].visible, 1);
-    for (const _SCX_OBJECT& o : small.objects) EXPECT_EQ(o.particle.particleenabled, 0);
+    for (const _SCX_OBJECT& o : small.objects)
+        EXPECT_EQ(o.particle.particleenabled, 0);
 }
 
 TEST(Effects, LightningStrikesFourNeighbouringFacesHeldAtTheLast) {
@@ -112,12 +119,12 @@ TEST(Effects, LightningStrikesFourNeighbouringFacesHeldAtTheLast) {
         int32_t face;
     };
     const Case cases[] = {
-        {100, 1, 0, 0},    {100, 2, 0, 1},    {100, 3, 0, 2},   {100, 4, 0, 3},
-        {101, 1, 1000, 100}, // 4 x trunc(25) + 0 = 100: the last face
-        {100, 4, 1000, 99},  // 4 x trunc(24.75) + 3 = 99
-        {5, 4, 1000, 4},     // 4 x 1 + 3 = 7 passes the last face (4)
-        {1, 3, 500, 0},      // one face: every bolt strikes it
-        {100, 1, 400, 36},   // 4 x trunc(9.9) + 0
+        {100, 1, 0, 0},     {100, 2, 0, 1},      {100, 3, 0, 2},
+        {100, 4, 0, 3},     {101, 1, 1000, 100}, // 4 x trunc(25) + 0 = 100: the last face
+        {100, 4, 1000, 99},                      // 4 x trunc(24.75) + 3 = 99
+        {5, 4, 1000, 4},                         // 4 x 1 + 3 = 7 passes the last face (4)
+        {1, 3, 500, 0},                          // one face: every bolt strikes it
+        {100, 1, 400, 36},                       // 4 x trunc(9.9) + 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(LightningFace(c.faces, c.j, c.v), c.face)
@@ -125,7 +132,7 @@ TEST(Effects, LightningStrikesFourNeighbouringFacesHeldAtTheLast) {
 }
 
 class EffectPictures : public GLTest {
-protected:
+  protected:
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
@@ -157,12 +164,11 @@ TEST_F(EffectPictures, RingIsBrightestOppositeItsStart) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    const uint8_t white[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255};
+    const uint8_t white[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     ife_layer layer{};
@@ -194,7 +200,8 @@ TEST_F(EffectPictures, GridFadesFromItsCentreLines) {
     // to black at its ends.
     auto brightestAround = [](int y) {
         int best = 0;
-        for (GLTestPixel p : glTestPixels(396, y, 9, 1)) best = std::max(best, static_cast<int>(p.r));
+        for (GLTestPixel p : glTestPixels(396, y, 9, 1))
+            best = std::max(best, static_cast<int>(p.r));
         return best;
     };
     const int centre = brightestAround(320), middle = brightestAround(450), edge = brightestAround(590);

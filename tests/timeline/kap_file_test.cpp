@@ -86,7 +86,8 @@ TEST(KapFile, EveryTruncationIsShortData) {
 }
 
 void putI32(std::vector<uint8_t>* b, size_t off, int32_t v) {
-    for (int i = 0; i < 4; ++i) (*b)[off + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        (*b)[off + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 struct DamageCase {
@@ -140,7 +141,8 @@ TEST(KapFile, FileNamePart) {
         {"../../etc/passwd", "passwd"},
         {"a\\b/c", "c"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
 }
 
 TEST(KapFile, MissingFileIsNotFound) {

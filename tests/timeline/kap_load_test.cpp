@@ -1,6 +1,6 @@
 // The project loader: a project loads completely (interfaces below data\ with a loading tick
-// each, operators and keys in tracked memory), damaged and missing files end the process with their message and exit code; the scene cache
-// shares one scene per file name.
+// each, operators and keys in tracked memory), damaged and missing files end the process with their message
+// and exit code; the scene cache shares one scene per file name.
 #include "timeline/timeline.h"
 
 #include "scene/scx.h"
@@ -46,7 +46,8 @@ class KapLoad : public GLTest {};
 
 TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
     enterShowFolder("kapload");
-    for (int b = 0; b < 8; ++b) ifeBuffers[b] = 100 + b;
+    for (int b = 0; b < 8; ++b)
+        ifeBuffers[b] = 100 + b;
     ASSERT_TRUE(ifeWriteFile(bufferInterface("BUF3.JPG"), "data/first.ife"));
     ASSERT_TRUE(ifeWriteFile(bufferInterface("BUF6.JPG"), "data/second.ife"));
 
@@ -87,7 +88,8 @@ TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
     EXPECT_EQ(p.operators[1].target, 1);
     EXPECT_EQ(p.operators[1].keycount, 0);
 
-    for (int i = 0; i < p.interfacecount; ++i) ifeFree(&p.interfaces[i]);
+    for (int i = 0; i < p.interfacecount; ++i)
+        ifeFree(&p.interfaces[i]);
     for (int i = 0; i < p.operatorcount; ++i)
         if (p.operators[i].keys) SYS_MemFree(&p.operators[i].keys);
     SYS_MemFree(&p.operators);
@@ -109,7 +111,8 @@ TEST_F(KapLoad, EmptyProjectLoadsWithoutALoadingStep) {
 }
 
 void putI32(std::vector<uint8_t>* b, size_t off, int32_t v) {
-    for (int i = 0; i < 4; ++i) (*b)[off + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        (*b)[off + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 // Writes a damaged variant of a small project as data/bad.kap.
@@ -240,7 +243,8 @@ TEST_F(KapLoad, ProjectsShareTheirScenesThroughTheCache) {
     EXPECT_EQ(loaded.objects[0].facecount, 1);
     EXPECT_EQ(loaded.particlecount, 5000);
     ASSERT_NE(loaded.particles, nullptr);
-    for (int i = 0; i < loaded.particlecount; ++i) ASSERT_TRUE(loaded.particles[i].dead) << i;
+    for (int i = 0; i < loaded.particlecount; ++i)
+        ASSERT_TRUE(loaded.particles[i].dead) << i;
     EXPECT_FLOAT_EQ(loaded.volumeextrusion, 1000.0f);
     EXPECT_EQ(SceneCacheCount(), 1);
 

@@ -14,7 +14,7 @@
 namespace {
 
 class Operators : public GLTest {
-protected:
+  protected:
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
@@ -61,7 +61,8 @@ TEST_F(Operators, SetupMadeTheResources) {
         EXPECT_EQ(w, sizes[b]) << "buffer " << b;
         EXPECT_EQ(h, b < 4 ? 600 : 256) << "buffer " << b;
     }
-    for (int q = 0; q < TIMELINE_NOISE_TEXTURES; ++q) EXPECT_NE(noiseTextures[q], 0u);
+    for (int q = 0; q < TIMELINE_NOISE_TEXTURES; ++q)
+        EXPECT_NE(noiseTextures[q], 0u);
     EXPECT_EQ(programA, 0u);
     EXPECT_EQ(programB, 0u);
     EXPECT_EQ(glTestErrors(), 0u);
@@ -79,7 +80,8 @@ TEST_F(Operators, SetupTablesAndNoiseFollowTheOneGenerator) {
     }
     std::vector<uint8_t> expected(256 * 256), actual(256 * 256);
     for (int q = 0; q < 2; ++q) {
-        for (uint8_t& b : expected) b = static_cast<uint8_t>(RandomInt(256));
+        for (uint8_t& b : expected)
+            b = static_cast<uint8_t>(RandomInt(256));
         glBindTexture(GL_TEXTURE_2D, noiseTextures[q]);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, actual.data());
@@ -111,8 +113,8 @@ TEST_F(Operators, ClearColoursAndMasks) {
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glClearDepth(1.0);
         glClearStencil(0);
-        render({withValue(kapClear(c.r, c.g, c.b, c.color, c.depth, false, c.stencil),
-                          static_cast<int>(c.v))});
+        render(
+            {withValue(kapClear(c.r, c.g, c.b, c.color, c.depth, false, c.stencil), static_cast<int>(c.v))});
         GLTestPixel p = glTestPixel(400, 300);
         EXPECT_TRUE(glTestNear(p, c.er, c.eg, c.eb, 1)) << c.what << ": " << p;
         float depth = 0;
@@ -140,7 +142,8 @@ TEST_F(Operators, ViewportScalesTheAuthoredSize) {
         render({withValue(kapViewport(c.x, c.y, c.w, c.h), c.v)});
         GLint vp[4] = {-1, -1, -1, -1};
         glGetIntegerv(GL_VIEWPORT, vp);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(vp[i], c.expected[i]) << c.w << "x" << c.h << " v " << c.v;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(vp[i], c.expected[i]) << c.w << "x" << c.h << " v " << c.v;
     }
     glViewport(0, 0, width(), height());
 }
@@ -285,8 +288,7 @@ TEST_F(Operators, KeysAreActiveInWholeUnits) {
     for (const auto& c : cases) {
         fill(0, 0, 0);
         render({clear}, c.t);
-        EXPECT_TRUE(glTestNear(glTestPixel(1, 1), c.active ? 255 : 0, c.active ? 255 : 0,
-                               c.active ? 255 : 0))
+        EXPECT_TRUE(glTestNear(glTestPixel(1, 1), c.active ? 255 : 0, c.active ? 255 : 0, c.active ? 255 : 0))
             << "t " << c.t;
     }
 }
@@ -311,20 +313,21 @@ TEST_F(Operators, IndicesOutsideTheirListsDoNothing) {
 
 size_t countOf(const std::string& text, const std::string& what) {
     size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
 TEST_F(Operators, SkippedOperatorsAreLoggedOnceEach) {
     KapOperatorSpec flicker = kapEffect(KAP_OP_EMITTER_FLICKER);
     KapOperatorSpec camera = kapCameraFov(0);
-    const std::vector<KapOperatorSpec> ops = {
-        withValue(flicker, 1000), withValue(camera, 1000),
-        withValue(kapBufferOverlay(0, 0, 0, 77, 0), 1000), withValue(kapInterface(5), 1000)};
-    for (int frame = 0; frame < 3; ++frame) render(ops);
+    const std::vector<KapOperatorSpec> ops = {withValue(flicker, 1000), withValue(camera, 1000),
+                                              withValue(kapBufferOverlay(0, 0, 0, 77, 0), 1000),
+                                              withValue(kapInterface(5), 1000)};
+    for (int frame = 0; frame < 3; ++frame)
+        render(ops);
     const std::string log = readFile(glTestLogPath());
-    EXPECT_EQ(countOf(log, "[kap] effect 4001 needs the project's first scene, which it lacks: skipped"),
-              1u)
+    EXPECT_EQ(countOf(log, "[kap] effect 4001 needs the project's first scene, which it lacks: skipped"), 1u)
         << log;
     EXPECT_EQ(countOf(log, "[kap] operator type 7 names scene 0 (the project has 0): skipped"), 1u);
     EXPECT_EQ(countOf(log, "[kap] operator type 1005 names buffer 77 (there are 8): skipped"), 1u);

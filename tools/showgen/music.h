@@ -28,7 +28,8 @@ std::vector<float> renderSong();
 
 // An Ogg Vorbis stream of interleaved floats of `channels` channels (VBR quality `quality`, 0..1)
 // with a fixed stream serial number; empty when the encoder refuses the settings.
-std::vector<uint8_t> encodeOggVorbis(const std::vector<float>& samples, int channels, int rate, float quality);
+std::vector<uint8_t> encodeOggVorbis(const std::vector<float>& samples, int channels, int rate,
+                                     float quality);
 
 // Writes interleaved stereo floats as Ogg Vorbis (VBR quality `quality`, 0..1) with a fixed
 // stream serial number. Returns false with a message in *why on failure.

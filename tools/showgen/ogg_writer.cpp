@@ -9,7 +9,8 @@
 
 namespace showgen {
 
-std::vector<uint8_t> encodeOggVorbis(const std::vector<float>& samples, int channels, int rate, float quality) {
+std::vector<uint8_t> encodeOggVorbis(const std::vector<float>& samples, int channels, int rate,
+                                     float quality) {
     std::vector<uint8_t> out;
     if (channels < 1) return out;
     vorbis_info vi;
@@ -53,7 +54,8 @@ std::vector<uint8_t> encodeOggVorbis(const std::vector<float>& samples, int chan
         } else {
             float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
             for (size_t i = 0; i < n; ++i)
-                for (size_t c = 0; c < ch; ++c) buf[c][i] = samples[ch * (pos + i) + c];
+                for (size_t c = 0; c < ch; ++c)
+                    buf[c][i] = samples[ch * (pos + i) + c];
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
         }
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {

@@ -11,7 +11,9 @@ BASE_STUB_EXTRA_FUNCTIONS(X)
 namespace {
 SYS_GetProc_t GetProc = nullptr;
 
-template <typename F> void bind(F* var, const char* name) { *var = reinterpret_cast<F>(GetProc(name)); }
+template <typename F> void bind(F* var, const char* name) {
+    *var = reinterpret_cast<F>(GetProc(name));
+}
 } // namespace
 
 void dllInit(SYS_GetProc_t getProc) {
@@ -21,8 +23,8 @@ void dllInit(SYS_GetProc_t getProc) {
     // but SYS_FilePutStr is asked for.
     bind(&SYS_DbgPrintf, "SYS_DbgPrintf");
     bind(&SYS_DbgLogName, "SYS_DbgLogName");
-#define X(ret, name, params)                                                                     \
-    if (std::string_view(#name) != "SYS_DbgPrintf" && std::string_view(#name) != "SYS_FilePutStr") \
+#define X(ret, name, params)                                                                                 \
+    if (std::string_view(#name) != "SYS_DbgPrintf" && std::string_view(#name) != "SYS_FilePutStr")           \
         bind(&name, #name);
     BASE_LISTED_FUNCTIONS(X)
 #undef X

@@ -111,7 +111,8 @@ struct ByteWriter {
         data.push_back(static_cast<uint8_t>(v >> 8));
     }
     void writeU32LE(uint32_t v) {
-        for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
     void writeI16LE(int16_t v) { writeU16LE(static_cast<uint16_t>(v)); }
     void writeI32LE(int32_t v) { writeU32LE(static_cast<uint32_t>(v)); }
@@ -130,7 +131,8 @@ struct ByteWriter {
         if (fixed) writeZeros(fixed - 1 - len);
     }
     void putU32LEAt(size_t off, uint32_t v) {
-        for (int i = 0; i < 4; ++i) data[off + i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            data[off + i] = static_cast<uint8_t>(v >> (8 * i));
     }
 };
 

@@ -15,8 +15,12 @@ inline bool mulSize3(size_t a, size_t b, size_t c, size_t* out) {
     size_t ab;
     return mulSize(a, b, &ab) && mulSize(ab, c, out);
 }
-inline bool addSize(size_t a, size_t b, size_t* out) { return !__builtin_add_overflow(a, b, out); }
+inline bool addSize(size_t a, size_t b, size_t* out) {
+    return !__builtin_add_overflow(a, b, out);
+}
 // True when the size fits a signed 32-bit int (the size type of the module interfaces).
-inline bool fitsInt(size_t n) { return n <= static_cast<size_t>(INT32_MAX); }
+inline bool fitsInt(size_t n) {
+    return n <= static_cast<size_t>(INT32_MAX);
+}
 
 } // namespace glider

@@ -216,12 +216,11 @@ struct ScxWriteOptions {
 // (working state, GL names and the particle pool are not written).
 std::vector<uint8_t> ScxWrite(const _SCX_SCENE& scene, const ScxWriteOptions& options = {});
 // Writes them to `osPath` (a Linux path). False when the file cannot be written.
-bool ScxWriteFile(const _SCX_SCENE& scene, const std::string& osPath,
-                  const ScxWriteOptions& options = {});
+bool ScxWriteFile(const _SCX_SCENE& scene, const std::string& osPath, const ScxWriteOptions& options = {});
 // Appends one chunk (header and payload) to `out`: for tests and tools that write damaged or
 // unusual files by hand.
-void ScxAppendChunk(std::vector<uint8_t>* out, uint8_t type, uint8_t kind, int32_t count,
-                    int32_t index, const void* payload, size_t size, int32_t packed = 0);
+void ScxAppendChunk(std::vector<uint8_t>* out, uint8_t type, uint8_t kind, int32_t count, int32_t index,
+                    const void* payload, size_t size, int32_t packed = 0);
 
 // ---- Printing ----------------------------------------------------------------------------
 // The scene as readable text: header fields, camera, materials, per object its counts, flags,

@@ -8,12 +8,18 @@ const int32_t elementsize[SCX_TYPE_COUNT] = {1, 1, 2, 4, 4, 8, 12, 16, 256, 12, 
 
 namespace {
 
-void* heapAlloc(void*, size_t bytes, const char*) { return std::calloc(bytes ? bytes : 1, 1); }
-void heapRelease(void*, void* block) { std::free(block); }
+void* heapAlloc(void*, size_t bytes, const char*) {
+    return std::calloc(bytes ? bytes : 1, 1);
+}
+void heapRelease(void*, void* block) {
+    std::free(block);
+}
 void noLog(void*, std::string_view) {}
 
 const ScxHooks defaultHooks{heapAlloc, heapRelease, noLog, nullptr};
 
 } // namespace
 
-const ScxHooks& ScxDefaultHooks() { return defaultHooks; }
+const ScxHooks& ScxDefaultHooks() {
+    return defaultHooks;
+}

@@ -71,12 +71,12 @@ struct _SCX_MATERIAL {
     int32_t envmaphandle;
     int32_t magtype; // 0 nearest, 1 linear, 2 nearest mipmapped, 3 trilinear
     uint8_t receivelight;
-    float alphatest;    // 0: off; else fragments pass when alpha > alphatest
-    uint8_t depthtest;  // 0 test+write, 1 test only, 2 write only, 3 neither
-    uint8_t blend;      // 0 off, 1 one/one, 2 alpha, 3 inverse alpha, 4 colour
+    float alphatest;     // 0: off; else fragments pass when alpha > alphatest
+    uint8_t depthtest;   // 0 test+write, 1 test only, 2 write only, 3 neither
+    uint8_t blend;       // 0 off, 1 one/one, 2 alpha, 3 inverse alpha, 4 colour
     uint8_t texturewrap; // 1 clamp to edge, else repeat
     float constantalpha;
-    float flaresize; // read, no effect
+    float flaresize;   // read, no effect
     uint8_t depthfunc; // 0 less, 1 lequal, 2 equal, 3 greater, 4 gequal
     _SCX_RGB envcolor;
     float envalpha;
@@ -174,8 +174,8 @@ struct _SCX_SCENE {
     _SCX_VECTOR* camposease;
     _SCX_VECTOR* camtargetease;
     _SCX_PARTICLE* particles;
-    _SCX_VECTOR* volume;     // 12 vectors per face of the scene
-    _SCX_FACE* volumeindex;  // 6 index triangles per face of the scene
+    _SCX_VECTOR* volume;    // 12 vectors per face of the scene
+    _SCX_FACE* volumeindex; // 6 index triangles per face of the scene
     int32_t volumebuffer;
     int32_t volumeindexbuffer;
     _SCX_LIGHT lights[SCX_LIGHTS];
