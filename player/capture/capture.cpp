@@ -89,13 +89,66 @@ void writerMain(Writer* w) {
     }
 }
 
+// The benchmark's figures: the time of every frame, from the end of the one before.
+struct FrameTimes {
+    std::chrono::steady_clock::time_point last;
+    double slowest = 0; // seconds
+    uint64_t slowestFrame = 0;
+    std::vector<double> second; // rendering time summed per whole second of show time
+    std::vector<uint32_t> framesInSecond;
+};
+
 struct CaptureRun {
     const CaptureSettings* settings;
     VirtualClock* clock;
     Writer* writer;
     uint64_t total;
     std::chrono::steady_clock::time_point started;
+    FrameTimes times;
 };
+
+uint32_t frameShowTime(const CaptureSettings& s, uint64_t k) {
+    return static_cast<uint32_t>(s.from + k * 1000 / s.fps);
+}
+
+void timeFrame(CaptureRun& run, uint64_t k) {
+    FrameTimes& t = run.times;
+    const auto now = std::chrono::steady_clock::now();
+    const double spent = std::chrono::duration<double>(now - t.last).count();
+    t.last = now;
+    if (spent > t.slowest) {
+        t.slowest = spent;
+        t.slowestFrame = k;
+    }
+    const size_t second = frameShowTime(*run.settings, k) / 1000;
+    if (t.second.size() <= second) {
+        t.second.resize(second + 1, 0.0);
+        t.framesInSecond.resize(second + 1, 0);
+    }
+    t.second[second] += spent;
+    t.framesInSecond[second] += 1;
+}
+
+void printBenchmark(const CaptureRun& run) {
+    const FrameTimes& t = run.times;
+    const double spent = std::chrono::duration<double>(t.last - run.started).count();
+    // The slowest whole second of show time, as frames per second of rendering.
+    double worstRate = 0;
+    size_t worstSecond = 0;
+    for (size_t s = 0; s < t.second.size(); ++s) {
+        if (t.framesInSecond[s] == 0 || t.second[s] <= 0) continue;
+        const double rate = t.framesInSecond[s] / t.second[s];
+        if (worstRate == 0 || rate < worstRate) {
+            worstRate = rate;
+            worstSecond = s;
+        }
+    }
+    fprintf(stdout,
+            "benchmark: %llu frames in %.2f s: %.1f frames per second on average; slowest frame "
+            "%.1f ms at %u ms; slowest second %.1f frames per second at %zu s\n",
+            static_cast<unsigned long long>(run.total), spent, spent > 0 ? run.total / spent : 0.0,
+            t.slowest * 1000.0, frameShowTime(*run.settings, t.slowestFrame), worstRate, worstSecond);
+}
 
 void progress(const CaptureRun& run, uint64_t done) {
     if (run.settings->quiet) return;
@@ -141,6 +194,7 @@ void captureFrame(void* user, uint32_t) {
         uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     }
+    if (run->settings->benchmark) timeFrame(*run, k);
     run->clock->frame = k + 1;
     progress(*run, k + 1);
 }
@@ -237,8 +291,13 @@ int RunCapture(const CaptureSettings& s) {
 
     VirtualClock vc;
     vc.fps = s.fps;
-    CaptureRun run{&s, &vc, s.writeFrames ? &writer : nullptr, CaptureFrameCount(s.from, s.to, s.fps),
-                   std::chrono::steady_clock::now()};
+    CaptureRun run{&s,
+                   &vc,
+                   s.writeFrames ? &writer : nullptr,
+                   CaptureFrameCount(s.from, s.to, s.fps),
+                   std::chrono::steady_clock::now(),
+                   {}};
+    run.times.last = run.started;
     FrameLoop loop;
     loop.clock = MakeVirtualClock(&vc);
     loop.endTime = s.to;
@@ -270,6 +329,7 @@ int RunCapture(const CaptureSettings& s) {
         fprintf(stderr, "glider: %s\n", writer.failure.c_str());
         return kExitCaptureFailed;
     }
+    if (s.benchmark) printBenchmark(run);
     if (!s.writeFrames || !s.writeMusic) return 0;
 
     std::string why;

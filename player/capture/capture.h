@@ -21,6 +21,7 @@ struct CaptureSettings {
     bool writeFrames = true; // false: render only (the benchmark's peer)
     bool writeMusic = true;  // false: frames only
     bool quiet = false;      // no progress on standard error
+    bool benchmark = false;  // time every frame and print the figures at the end (no files)
     size_t queueFrames = 6;  // frames waiting for the writer thread at most; beyond, the main
                              // thread writes the oldest itself (0: it writes every frame)
 };

@@ -53,12 +53,15 @@ std::string PlayerUsage() {
            "\n"
            "usage: glider [--window] [--size WxH] [Base options]\n"
            "       glider --capture DIR [--fps N] [--from MS] [--to MS] [--size WxH] [--video FILE]\n"
+           "       glider --benchmark [--fps N] [--from MS] [--to MS] [--size WxH]\n"
            "       glider --help\n"
            "\n"
            "  --window        play in a window of the render size instead of full screen\n"
            "  --size WxH      render size in pixels (16 to 8192 each; default 800x600)\n"
            "  --capture DIR   render the show off-line into DIR (an existing folder): one PNG per\n"
            "                  frame and the music of the span as music.wav; needs no display\n"
+           "  --benchmark     render the span off-line as fast as the machine can, without a display\n"
+           "                  or any output, and print the frames per second and the slowest frame\n"
            "  --fps N         capture frame rate, 1 to 1000 (default 30)\n"
            "  --from MS       capture from this show time in milliseconds (default 0)\n"
            "  --to MS         capture up to this show time, after --from, at most 124000 (default)\n"
@@ -113,6 +116,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
             }
             o.capture = true;
             o.captureDir = absolute(v);
+        } else if (word == "--benchmark") {
+            o.benchmark = true;
         } else if (word == "--fps") {
             if (!value(&v)) return false;
             if (!parseNumber(v, &o.fps) || o.fps < 1 || o.fps > kMaxFps) {
@@ -146,8 +151,16 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
             return false;
         }
     }
-    if (!o.capture && (fpsGiven || fromGiven || toGiven || !o.video.empty())) {
-        *error = "--fps, --from, --to and --video belong to --capture";
+    if (o.capture && o.benchmark) {
+        *error = "--capture and --benchmark are two ways of running: choose one";
+        return false;
+    }
+    if (!o.capture && !o.video.empty()) {
+        *error = "--video belongs to --capture";
+        return false;
+    }
+    if (!o.capture && !o.benchmark && (fpsGiven || fromGiven || toGiven)) {
+        *error = "--fps, --from and --to belong to --capture or --benchmark";
         return false;
     }
     if (o.from >= o.to || o.to > 124000) {

@@ -15,6 +15,7 @@ struct PlayerOptions {
     uint16_t width = 800; // --size WxH: the render size
     uint16_t height = 600;
     bool capture = false;               // --capture DIR
+    bool benchmark = false;             // --benchmark: render the span off-line, time it, no output
     std::string captureDir;             // absolute Linux path of an existing folder
     uint32_t fps = 30;                  // --fps N
     uint32_t from = 0;                  // --from MS

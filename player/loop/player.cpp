@@ -80,6 +80,7 @@ int PlayerMain(int argc, char** argv) {
         return 0;
     }
     const std::string exe = glider::executablePath();
+    if (options.benchmark) headlessVideo();
     if (options.capture) {
         // Frames are written by IM; without it the start-up would end quietly with code 0.
         if (access((folderOf(exe) + "/Modules/IM-w32.so").c_str(), R_OK) != 0) {
@@ -106,8 +107,9 @@ int PlayerMain(int argc, char** argv) {
     GXRegisterUnit();
     IMRegisterUnit();
 
-    displayRequest.fullScreen = !options.window && !options.capture;
-    displayRequest.hidden = options.capture;
+    const bool offline = options.capture || options.benchmark;
+    displayRequest.fullScreen = !options.window && !offline;
+    displayRequest.hidden = offline;
     displayRequest.width = options.width;
     displayRequest.height = options.height;
     RunInitProcs();
@@ -130,6 +132,20 @@ int PlayerMain(int argc, char** argv) {
         settings.to = options.to;
         settings.video = options.video;
         settings.music = "data/music.ogg";
+        const int code = RunCapture(settings);
+        CloseWindow();
+        return code;
+    }
+    if (options.benchmark) {
+        // The capture run without any file: every frame rendered and waited for, then timed.
+        CaptureSettings settings;
+        settings.fps = options.fps;
+        settings.from = options.from;
+        settings.to = options.to;
+        settings.writeFrames = false;
+        settings.writeMusic = false;
+        settings.quiet = true;
+        settings.benchmark = true;
         const int code = RunCapture(settings);
         CloseWindow();
         return code;

@@ -10,6 +10,7 @@
 #include "startup/log.h"
 
 #include <cmath>
+#include <string>
 #include <numbers>
 
 float facefraction = -1.0f;
@@ -21,12 +22,24 @@ constexpr double kAspect = 4.0 / 3.0;
 constexpr const char* kCameraMissing =
     "ZEVADUR: Scene not renderable without camera animation target and position track";
 
-// The driver's largest anisotropy, asked for once (glGet* is never called per frame).
+// True when the GL renderer is a software rasteriser (Mesa's llvmpipe, softpipe or swrast).
+bool softwareRenderer() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    const std::string name(renderer);
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("swrast") != std::string::npos;
+}
+
+// The driver's largest anisotropy, asked for once (glGet* is never called per frame); 0 on a
+// software rasteriser, where anisotropic filtering of a surface seen at a grazing angle can take
+// minutes for a single frame: there textures keep the driver's default filtering.
 float maxAnisotropy() {
     static float largest = -1.0f;
     if (largest < 0.0f) {
         largest = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+        if (softwareRenderer()) largest = 0.0f;
     }
     return largest;
 }
@@ -236,7 +249,7 @@ void setTexture(const _SCX_MATERIAL& m, bool withAnisotropy) {
     }
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m.texturehandle));
-    if (withAnisotropy && anisotropic && glExtAnisotropic)
+    if (withAnisotropy && anisotropic && glExtAnisotropic && maxAnisotropy() >= 1.0f)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy());
     const GLint wrap = m.texturewrap == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
