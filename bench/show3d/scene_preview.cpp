@@ -3,6 +3,7 @@
 // the plain render, then the particles) at scene times T0, T0 + STEP, ... T1 in an offscreen
 // 800 x 600 window, prints the milliseconds each frame took (glFinish included) and, with
 // PNGDIR, writes each frame as a PNG. For looking at and timing the show's sets on their own.
+#include "loop/frame_loop.h"
 #include "startup/gl.h"
 #include "startup/im.h"
 #include "startup/registry.h"
@@ -20,16 +21,10 @@
 
 namespace {
 
+// The player's per-frame reset, then a full viewport and cleared buffers.
 void frameReset() {
+    ResetFixedFunctionState();
     glViewport(0, 0, 800, 600);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glColor3f(1, 1, 1);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

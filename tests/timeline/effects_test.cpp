@@ -136,12 +136,7 @@ class EffectPictures : public GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static bool setUp = false;
-        if (!setUp) {
-            RandomReset();
-            TimelineSetup(width(), height());
-            setUp = true;
-        }
+        TimelineSetupOnce(width(), height());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glTestErrors();

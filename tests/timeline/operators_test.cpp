@@ -18,12 +18,7 @@ class Operators : public GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static bool setUp = false;
-        if (!setUp) {
-            RandomReset();
-            TimelineSetup(width(), height());
-            setUp = true;
-        }
+        TimelineSetupOnce(width(), height());
         glTestErrors();
     }
 

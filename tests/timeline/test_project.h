@@ -2,7 +2,9 @@
 // as the in-memory records ProjectRender takes (keys pointing into the decoded lists).
 #pragma once
 
+#include "startup/random.h"
 #include "timeline/kap.h"
+#include "timeline/timeline.h"
 
 #include "kap/kap_write.h"
 
@@ -34,4 +36,14 @@ struct TestProject {
 inline KapOperatorSpec withValue(KapOperatorSpec op, int v) {
     op.keys.push_back(kapKey(0, 999, v, v, v));
     return op;
+}
+
+// The timeline's resources, made once per test program from a fresh generator (GL fixtures call
+// it in SetUp, after their context exists).
+inline void TimelineSetupOnce(int width, int height) {
+    static bool done = false;
+    if (done) return;
+    RandomReset();
+    TimelineSetup(width, height);
+    done = true;
 }
