@@ -29,14 +29,15 @@ IfeLayerSpec layer(const char* texture, int blend, std::vector<IfeKeySpec> keys)
 
 // A blur pass: an opaque copy of the buffer, then copies shifted further and further along one
 // axis, each blended in with the weight that keeps the result an even mean. Time 0 is sharp,
-// 1000 the widest spread.
+// 1000 the widest spread. Every copy is a full-screen blended quad, the costliest thing a software
+// rasteriser draws: two pairs of copies, bilinear filtering filling the gaps between them.
 IfeInterfaceSpec blurPass(const char* buffer, bool horizontal, float spread) {
     IfeInterfaceSpec s;
     s.comment = std::string(horizontal ? "horizontal" : "vertical") + " blur of " + buffer;
     s.layers.push_back(layer(buffer, 0,
                              {key(0, 512, 384, 1024, 768, 255, 255, 255, 255),
                               key(1000, 512, 384, 1024, 768, 255, 255, 255, 255)}));
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= 4; ++i) {
         float off = static_cast<float>((i + 1) / 2) * (i % 2 ? 1.0f : -1.0f) * spread;
         float a = 255.0f / static_cast<float>(i + 1);
         float x = horizontal ? 512 + off : 512, y = horizontal ? 384 : 384 + off;
@@ -134,9 +135,9 @@ IfeInterfaceSpec outro() {
 
 bool writeInterfaces(const std::string& outDir, std::string* why) {
     const std::pair<const char*, IfeInterfaceSpec> files[] = {
-        {"h_blur.ife", blurPass("BUF1.JPG", true, 5.0f)},
+        {"h_blur.ife", blurPass("BUF1.JPG", true, 7.5f)},
         {"h1_blur.ife", glowPass()},
-        {"v_blur.ife", blurPass("BUF0.JPG", false, 5.0f)},
+        {"v_blur.ife", blurPass("BUF0.JPG", false, 7.5f)},
         {"halo.ife", haloCarrier()},
         {"title.ife", titleCard()},
         {"flash.ife", flash()},

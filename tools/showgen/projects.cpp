@@ -189,7 +189,7 @@ Project part1() {
     p.add(kapGrab(0, 0, 1024, 768, 4), "grab for glow").keys.push_back(p.hold(drop, 50000, 1000));
     p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(drop, 50000, 70));
     // Focus pull at the start, a blur swelling into the drop.
-    p.blur(0, {p.span(0, bar(3), 1000, 400, 0, 1), p.span(bar(15), bar(16) + kBeatMs * 2, 0, 1000, 0, 2)});
+    p.blur(0, {p.span(0, bar(3), 1000, 400, 0, 1), p.span(bar(15), bar(16), 0, 700, 1000, 2)});
     p.stutter(bar(20), KAP_OP_SHADER_A);
     p.stutter(bar(23) + 2 * kBeatMs, KAP_OP_SHADER_A);
     // Grain over everything, a flicker burst at the drop.
