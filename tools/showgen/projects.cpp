@@ -262,8 +262,8 @@ Project part3() {
     p.effect(KAP_OP_RING, "halo").keys.push_back(p.span(100000, outro, 0, 500, 1000));
     p.beatFlashes(100000, outro, 300);
     p.blur(1, {p.span(bar(55), outro + kBeatMs * 2, 0, 800, 0, 2)});
-    // Outro: the credits roll, the title fades, black at the end.
-    p.interfaceOver("credits.ife", outro, 124000);
+    // Outro: the credits roll up and away before the title returns, black at the end.
+    p.interfaceOver("credits.ife", outro, bar(59) + kBeatMs * 2);
     p.interfaceOver("outro.ife", bar(59), 124000);
     p.add(kapNoise(), "grain").keys.push_back(p.span(100000, 124000, 40, 40, 0));
     return p;

@@ -606,8 +606,10 @@ bool writeSpace(const std::string& dir, std::string* why) {
     ring.castshadow = 1;
     ring.receiveshadow = 1;
     ring.pivot = {0, 0, 0};
-    _SCX_OBJECT& hub = s.place(3, "hub", sphere(v3(0, 0, 0), 45.0f, 8, 12), hull);
-    hub.castshadow = 1;
+    // The hub casts no shadow: a convex caster this coarse darkens itself in jagged patches along
+    // its terminator, and the spokes' shadows already fall across it.
+    _SCX_OBJECT& hub = s.place(3, "hub", sphere(v3(0, 0, 0), 45.0f, 10, 16), hull);
+    hub.receiveshadow = 1;
     hub.pivot = {0, 0, 0};
     for (int i = 0; i < 4; ++i) {
         float a = static_cast<float>(i) * kPi / 2;
