@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,15 +93,44 @@ void emit(_SCX_SCENE* scene, float t) {
     }
 }
 
+// One corner of a sprite as the batches hold it: position, texture coordinate, colour.
+struct SpriteVertex {
+    float x, y, z, s, t, r, g, b, a;
+};
+// The sprites of one texture, in the order of the pool.
+struct SpriteBatch {
+    GLuint texture = 0;
+    std::vector<SpriteVertex> vertices;
+};
+
+// Kept from frame to frame so that drawing allocates nothing once the pool has filled.
+std::vector<SpriteBatch> batches;
+
+SpriteBatch& batchFor(GLuint texture, size_t* used) {
+    for (size_t b = 0; b < *used; ++b)
+        if (batches[b].texture == texture) return batches[b];
+    if (batches.size() <= *used) batches.emplace_back();
+    SpriteBatch& batch = batches[(*used)++];
+    batch.texture = texture;
+    batch.vertices.clear();
+    return batch;
+}
+
+// Every live sprite is drawn, then moved. The sprites are gathered per texture and each texture's
+// sprites drawn in one call: with additive blending and the depth buffer read but not written, the
+// picture does not depend on the order of the sprites, and one call per sprite (a texture change
+// between most of them) cost a software rasteriser more than the drawing itself.
 void drawAndMove(_SCX_SCENE* scene, const Billboard& axes) {
     const _SCX_VECTOR& r = axes.right;
     const _SCX_VECTOR& u = axes.up;
+    size_t used = 0;
+    SpriteVertex last{};
+    GLuint lastTexture = 0;
     for (int32_t i = 0; i < scene->particlecount; ++i) {
         _SCX_PARTICLE& p = scene->particles[i];
         if (p.dead) continue;
         if (p.owner >= 0 && p.owner < scene->objectcount) {
             const _SCX_PARTICLEDATA& e = scene->objects[p.owner].particle;
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(e.particletexturehandle));
             const float life = p.power / e.power;
             float s = e.size;
             _SCX_RGB c = p.color;
@@ -109,9 +139,9 @@ void drawAndMove(_SCX_SCENE* scene, const Billboard& axes) {
             if (p.colorattrib & 4)
                 c = _SCX_RGB{p.color.r * (1.0f - life), p.color.g * (1.0f - life), p.color.b * (1.0f - life)};
             if (p.colorattrib & 8) s = (1.0f - life) * e.size;
-            glColor4f(c.r, c.g, c.b, 1.0f);
 
-            // A strip over the corners q - s r, q - s u, q + s u, q + s r.
+            // The square over the corners q - s r, q - s u, q + s u, q + s r, as the two
+            // triangles of the strip through them.
             const _SCX_VECTOR& q = p.position;
             _SCX_VECTOR sr, su, corners[4];
             vecScale(r, s, sr);
@@ -121,17 +151,40 @@ void drawAndMove(_SCX_SCENE* scene, const Billboard& axes) {
             vecAdd(q, su, corners[2]);
             vecAdd(q, sr, corners[3]);
             constexpr float kTexCoords[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-            glBegin(GL_TRIANGLE_STRIP);
-            for (int k = 0; k < 4; ++k) {
-                glTexCoord2f(kTexCoords[k][0], kTexCoords[k][1]);
-                glVertex3f(corners[k].x, corners[k].y, corners[k].z);
-            }
-            glEnd();
+            constexpr int kStripTriangles[6] = {0, 1, 2, 2, 1, 3};
+            SpriteBatch& batch = batchFor(static_cast<GLuint>(e.particletexturehandle), &used);
+            for (int k : kStripTriangles)
+                batch.vertices.push_back({corners[k].x, corners[k].y, corners[k].z, kTexCoords[k][0],
+                                          kTexCoords[k][1], c.r, c.g, c.b, 1.0f});
+            last = batch.vertices.back();
+            lastTexture = batch.texture;
         }
         p.power -= p.deltapower;
         vecAdd(p.position, p.velocity, p.position);
         if (!(p.power > 0.0f)) p.dead = 1;
     }
+    if (!used) return;
+
+    if (glBindBufferARB) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (size_t b = 0; b < used; ++b) {
+        const std::vector<SpriteVertex>& v = batches[b].vertices;
+        glBindTexture(GL_TEXTURE_2D, batches[b].texture);
+        glVertexPointer(3, GL_FLOAT, sizeof(SpriteVertex), &v[0].x);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(SpriteVertex), &v[0].s);
+        glColorPointer(4, GL_FLOAT, sizeof(SpriteVertex), &v[0].r);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // What follows sees the state one call per sprite would have left: the last sprite's texture,
+    // colour and texture coordinate current.
+    glBindTexture(GL_TEXTURE_2D, lastTexture);
+    glTexCoord2f(1, 1);
+    glColor4f(last.r, last.g, last.b, last.a);
 }
 
 } // namespace

@@ -26,6 +26,22 @@ int scaledSize(float v, int size, float scale) {
     return roundEven(static_cast<double>(v) / 1000.0 * size * static_cast<double>(scale));
 }
 
+// Copies a rectangle of the frame buffer into the bound texture as its RGB level 0, as
+// glCopyTexImage2D does. When the texture already holds an RGB image of that size (every frame
+// after the first, for the show's grabs and blurs) the pixels go into the existing storage: a
+// new image each time costs a software rasteriser a fresh allocation, page faults and all.
+void copyFrameIntoTexture(int x, int y, int w, int h) {
+    GLint tw = -1, th = -1, format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    const bool rgb = format == GL_RGB || format == GL_RGB8 || format == 3;
+    if (w > 0 && h > 0 && tw == w && th == h && rgb)
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, w, h);
+    else
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, x, y, w, h, 0);
+}
+
 // The full-screen quad, current colour as set by the caller.
 void drawQuad() {
     glBegin(GL_QUADS);
@@ -154,8 +170,7 @@ void OpBlur(const KAP_Operator& op, float v) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ifeDraw(KapParam(op, KAP_P_BLUR_VARIANT) == 0 ? &hBlur : &h1Blur, v);
     glBindTexture(GL_TEXTURE_2D, bufferTextures[0]);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, roundEven(1024.0 * scaleX), roundEven(768.0 * scaleY),
-                     0);
+    copyFrameIntoTexture(0, 0, roundEven(1024.0 * scaleX), roundEven(768.0 * scaleY));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ifeDraw(&vBlur, v);
 }
@@ -165,7 +180,7 @@ void OpGrab(const KAP_Operator& op, float v) {
     if (!TimelineBufferIndexOk(op, buffer)) return;
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, bufferTextures[buffer]);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, KapParam(op, KAP_P_GRAB_X), KapParam(op, KAP_P_GRAB_Y),
-                     scaledSize(v, KapParam(op, KAP_P_GRAB_W), scaleX),
-                     scaledSize(v, KapParam(op, KAP_P_GRAB_H), scaleY), 0);
+    copyFrameIntoTexture(KapParam(op, KAP_P_GRAB_X), KapParam(op, KAP_P_GRAB_Y),
+                         scaledSize(v, KapParam(op, KAP_P_GRAB_W), scaleX),
+                         scaledSize(v, KapParam(op, KAP_P_GRAB_H), scaleY));
 }

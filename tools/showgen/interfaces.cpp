@@ -30,14 +30,14 @@ IfeLayerSpec layer(const char* texture, int blend, std::vector<IfeKeySpec> keys)
 // A blur pass: an opaque copy of the buffer, then copies shifted further and further along one
 // axis, each blended in with the weight that keeps the result an even mean. Time 0 is sharp,
 // 1000 the widest spread. Every copy is a full-screen blended quad, the costliest thing a software
-// rasteriser draws: two pairs of copies, bilinear filtering filling the gaps between them.
+// rasteriser draws: one pair of copies, bilinear filtering softening the gaps between them.
 IfeInterfaceSpec blurPass(const char* buffer, bool horizontal, float spread) {
     IfeInterfaceSpec s;
     s.comment = std::string(horizontal ? "horizontal" : "vertical") + " blur of " + buffer;
     s.layers.push_back(layer(buffer, 0,
                              {key(0, 512, 384, 1024, 768, 255, 255, 255, 255),
                               key(1000, 512, 384, 1024, 768, 255, 255, 255, 255)}));
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 2; ++i) {
         float off = static_cast<float>((i + 1) / 2) * (i % 2 ? 1.0f : -1.0f) * spread;
         float a = 255.0f / static_cast<float>(i + 1);
         float x = horizontal ? 512 + off : 512, y = horizontal ? 384 : 384 + off;
@@ -48,18 +48,19 @@ IfeInterfaceSpec blurPass(const char* buffer, bool horizontal, float spread) {
     return s;
 }
 
-// The glow variant of the horizontal pass: the sharp picture with brightened, spread copies added.
+// The glow variant of the horizontal pass: the sharp picture with a brightened, spread copy added
+// on either side.
 IfeInterfaceSpec glowPass() {
     IfeInterfaceSpec s;
     s.comment = "horizontal glow of BUF1.JPG";
     s.layers.push_back(layer("BUF1.JPG", 0,
                              {key(0, 512, 384, 1024, 768, 255, 255, 255, 255),
                               key(1000, 512, 384, 1024, 768, 255, 255, 255, 255)}));
-    for (int i = 1; i <= 4; ++i) {
-        float off = static_cast<float>((i + 1) / 2) * (i % 2 ? 14.0f : -14.0f);
+    for (int i = 1; i <= 2; ++i) {
+        float off = i % 2 ? 18.0f : -18.0f;
         s.layers.push_back(layer("BUF1.JPG", 1,
                                  {key(0, 512, 384, 1024, 768, 0, 0, 0, 255),
-                                  key(1000, 512 + off, 384, 1060, 790, 30, 26, 36, 255)}));
+                                  key(1000, 512 + off, 384, 1060, 790, 60, 52, 72, 255)}));
     }
     return s;
 }
@@ -135,9 +136,9 @@ IfeInterfaceSpec outro() {
 
 bool writeInterfaces(const std::string& outDir, std::string* why) {
     const std::pair<const char*, IfeInterfaceSpec> files[] = {
-        {"h_blur.ife", blurPass("BUF1.JPG", true, 7.5f)},
+        {"h_blur.ife", blurPass("BUF1.JPG", true, 9.0f)},
         {"h1_blur.ife", glowPass()},
-        {"v_blur.ife", blurPass("BUF0.JPG", false, 7.5f)},
+        {"v_blur.ife", blurPass("BUF0.JPG", false, 9.0f)},
         {"halo.ife", haloCarrier()},
         {"title.ife", titleCard()},
         {"flash.ife", flash()},

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -219,6 +220,74 @@ TEST_F(Particles, CameraAlongYDoesNothing) {
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_EQ(depthWrites, GL_TRUE);
+}
+
+// Sprites of two textures interleaved in the pool, overlapping, drawn together: the picture is the
+// one that drawing them one by one in pool order gives, and the last sprite's texture and colour
+// are left current.
+TEST_F(Particles, TexturesInterleavedDrawTheSamePictureAsOneByOne) {
+    GLuint tinted = 0;
+    glGenTextures(1, &tinted);
+    glBindTexture(GL_TEXTURE_2D, tinted);
+    const uint8_t texels[4 * 4] = {200, 40, 90, 255, 30, 220, 60, 255, 90, 90, 250, 255, 255, 255, 255, 255};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    TestScene ts;
+    _SCX_SCENE* scene = makeScene(ts, 12);
+    ts.object(1).particle.particletexturehandle = static_cast<int32_t>(tinted);
+    ts.object(0).particle.size = 2.5f;
+    for (int i = 0; i < 9; ++i) {
+        placeParticle(scene->particles[i], i % 2, 8, 1,
+                      {0, 0.7f * static_cast<float>(i - 4), 0.3f * (i % 3)});
+        scene->particles[i].color = {0.15f + 0.1f * static_cast<float>(i), 0.5f,
+                                     0.9f - 0.08f * static_cast<float>(i)};
+    }
+    const std::vector<_SCX_PARTICLE> pool(scene->particles, scene->particles + 9);
+
+    // One by one: the sprite axes of a camera on +x are scene z (right) and y (up).
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scxRender(scene, 0);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    for (const _SCX_PARTICLE& p : pool) {
+        const float s = ts.object(p.owner).particle.size;
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(ts.object(p.owner).particle.particletexturehandle));
+        glColor4f(p.color.r, p.color.g, p.color.b, 1);
+        const float corners[4][5] = {{0, 0, p.position.y, p.position.z - s, 0},
+                                     {1, 0, p.position.y - s, p.position.z, 0},
+                                     {0, 1, p.position.y + s, p.position.z, 0},
+                                     {1, 1, p.position.y, p.position.z + s, 0}};
+        glBegin(GL_TRIANGLE_STRIP);
+        for (const auto& c : corners) {
+            glTexCoord2f(c[0], c[1]);
+            glVertex3f(p.position.x, c[2], c[3]);
+        }
+        glEnd();
+    }
+    glDepthMask(GL_TRUE);
+    std::vector<uint8_t> expected(800 * 600 * 4), drawn(800 * 600 * 4);
+    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, expected.data());
+
+    frame(scene, 0);
+    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+    EXPECT_TRUE(expected == drawn);
+    EXPECT_GT(glTestPixel(400, 300).r, 0); // something was drawn at all
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), texture); // particle 8 belongs to object 0
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0], pool[8].color.r);
+    EXPECT_FLOAT_EQ(colour[2], pool[8].color.b);
+    glDeleteTextures(1, &tinted);
 }
 
 TEST_F(Particles, PoolStartsDead) {
