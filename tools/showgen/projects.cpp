@@ -236,8 +236,7 @@ Project part2() {
     p.beatFlashes(50000, brk, 240);
     p.beatFlashes(lift, 100000, 300);
     // (A blur is a dozen full-screen passes: it swells at the turns of the music, not throughout.)
-    p.blur(1, {p.span(bar(31), brk, 0, 400, 600, 2),
-               p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
+    p.blur(1, {p.span(bar(31), brk, 0, 400, 600, 2), p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(28), KAP_OP_SHADER_B);
     p.stutter(bar(44), KAP_OP_SHADER_B);
     p.add(kapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 40));
