@@ -235,7 +235,7 @@ Project part2() {
     // 2D: flashes on the drops, a glow through the second drop, a blur swelling with the riser.
     p.beatFlashes(50000, brk, 240);
     p.beatFlashes(lift, 100000, 300);
-    // (A blur is a dozen full-screen passes: it swells at the turns of the music, not throughout.)
+    // (A blur is six full-screen passes: it swells at the turns of the music, not throughout.)
     p.blur(1, {p.span(bar(31), brk, 0, 400, 600, 2), p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(28), KAP_OP_SHADER_B);
     p.stutter(bar(44), KAP_OP_SHADER_B);
