@@ -15,6 +15,7 @@
 #include "startup/im.h"
 #include "startup/log.h"
 #include "loop/options.h"
+#include "loop/preview.h"
 #include "startup/registry.h"
 #include "loop/show_steps.h"
 #include "music/sound.h"
@@ -158,9 +159,12 @@ int PlayerMain(int argc, char** argv) {
                                                       : "no audio device can be opened";
         fprintf(stderr, "glider: no music: %s; the show plays without it\n", why);
         LogLine(std::string("[init] no music: ") + why);
-    } else {
+    } else if (PreviewMusicPlays(options.speed)) {
         PlaylistAddFile("data/music.ogg");
         PlaylistPlay(0);
+    } else {
+        fprintf(stderr, "glider: --speed %g: the show runs silent (the music plays at speed 1 only)\n",
+                options.speed);
     }
 
     FrameLoop loop;
@@ -170,11 +174,18 @@ int PlayerMain(int argc, char** argv) {
     loop.present = PresentFrame;
     loop.keys = keyFlags;
     FrameLoopStart(loop);
-    return PlayLoop(loop);
+    // --loop, --speed, --watch: the preview's clock, caption and per-frame driver.
+    Preview preview;
+    FrameDriver driver;
+    if (PreviewWanted(options)) {
+        PreviewStart(preview, loop, PreviewSettingsOf(options));
+        driver = PreviewDriver(preview);
+    }
+    return PlayLoop(loop, driver);
 }
 
-int PlayLoop(FrameLoop& loop) {
-    FrameLoopRun(loop);
+int PlayLoop(FrameLoop& loop, const FrameDriver& driver) {
+    FrameLoopRun(loop, driver);
     // The normal end: the registered exit procedures do not run on this path.
     SoundDone();
     CloseWindow();

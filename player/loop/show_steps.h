@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Start-up steps 4 to 6 (timeline resources for the render size, buffer texture table, the three
 // blur interfaces). Runs right after the GL context exists.
@@ -12,3 +13,6 @@ void ShowSetupResources(int width, int height);
 void ShowLoadProjects();
 // Frame step 3: renders each project whose window covers showTime, in the order 1, 2, 3.
 void ShowRenderProjects(uint32_t showTime);
+// The parts whose windows cover showTime, by file name without folder and extension, joined by
+// '+' ("part2", "part1+part2"); empty when none does.
+std::string ShowPartsAt(uint32_t showTime);
