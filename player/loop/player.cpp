@@ -16,6 +16,7 @@
 #include "startup/log.h"
 #include "loop/options.h"
 #include "loop/preview.h"
+#include "loop/watch.h"
 #include "startup/registry.h"
 #include "loop/show_steps.h"
 #include "music/sound.h"
@@ -176,12 +177,22 @@ int PlayerMain(int argc, char** argv) {
     FrameLoopStart(loop);
     // --loop, --speed, --watch: the preview's clock, caption and per-frame driver.
     Preview preview;
+    Watch watch;
     FrameDriver driver;
     if (PreviewWanted(options)) {
         PreviewStart(preview, loop, PreviewSettingsOf(options));
         driver = PreviewDriver(preview);
+        watch.music = sound == kSoundOk && PreviewMusicPlays(options.speed);
+        if (options.watch && WatchStart(watch, loop, "data", "textures", &error)) {
+            preview.everyFrame = WatchEveryFrame;
+            preview.everyFrameUser = &watch;
+        } else if (options.watch) {
+            fprintf(stderr, "glider: --watch: %s; the show plays without reloading\n", error.c_str());
+        }
     }
-    return PlayLoop(loop, driver);
+    const int code = PlayLoop(loop, driver);
+    WatchStop(watch);
+    return code;
 }
 
 int PlayLoop(FrameLoop& loop, const FrameDriver& driver) {

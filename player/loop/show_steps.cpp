@@ -60,3 +60,11 @@ std::string ShowPartsAt(uint32_t showTime) {
     }
     return parts;
 }
+
+KAP_Project* ShowProject(int k) {
+    return k >= 0 && k < kProjects ? &projects[k] : nullptr;
+}
+
+const char* ShowProjectFile(int k) {
+    return k >= 0 && k < kProjects ? kProjectFiles[k] : nullptr;
+}

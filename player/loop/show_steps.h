@@ -16,3 +16,9 @@ void ShowRenderProjects(uint32_t showTime);
 // The parts whose windows cover showTime, by file name without folder and extension, joined by
 // '+' ("part2", "part1+part2"); empty when none does.
 std::string ShowPartsAt(uint32_t showTime);
+
+// The three projects and their files, for live reload: project k (0..2) and "data\\part<k+1>.kap".
+constexpr int kShowProjects = 3;
+struct KAP_Project;
+KAP_Project* ShowProject(int k);
+const char* ShowProjectFile(int k);
