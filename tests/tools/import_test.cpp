@@ -84,6 +84,8 @@ TEST_F(Import, TexturedCubeWithCameraAndAnimatedLight) {
     EXPECT_FALSE(cube.rejected);
     EXPECT_EQ(cube.facecount, 12);
     EXPECT_EQ(summary.faces, 12);
+    EXPECT_TRUE(cube.castshadow) << "a closed surface casts a shadow";
+    EXPECT_EQ(cube.passno, 0);
     EXPECT_TRUE(cube.hasnormals);
     EXPECT_TRUE(cube.hastexcoords);
     // A closed cube: every edge has a face across it (the file's own neighbours, version 1.2).
@@ -183,6 +185,8 @@ TEST_F(Import, MeshWithTwoMaterials) {
     for (int o = 0; o < scene.objectcount; ++o) {
         EXPECT_FALSE(scene.objects[o].rejected);
         faces += scene.objects[o].facecount;
+        EXPECT_FALSE(scene.objects[o].castshadow) << "an open quad casts no shadow volume";
+        EXPECT_EQ(scene.objects[o].passno, scene.materials[scene.objects[o].material].blend ? 1 : 0);
         used.push_back(scene.materials[scene.objects[o].material].name);
     }
     EXPECT_EQ(faces, 4);
@@ -196,6 +200,7 @@ TEST_F(Import, MeshWithTwoMaterials) {
             EXPECT_EQ(mat.shine, 40);
         } else if (std::string(mat.name) == "Glass") {
             EXPECT_EQ(mat.blend, 2) << "a half-transparent material blends";
+            EXPECT_EQ(mat.depthtest, 1) << "blended: depth tested, not written";
             EXPECT_FLOAT_EQ(mat.constantalpha, 0.5f);
         }
     }

@@ -181,7 +181,8 @@ void addObject(Build& b, const aiNode* node, const aiMesh* mesh) {
     o.visible = 1;
     o.material = static_cast<int32_t>(std::min<size_t>(mesh->mMaterialIndex, b.materials.size() - 1));
     o.backfacecull = b.twoSided[static_cast<size_t>(o.material)] ? 0 : 1;
-    o.castshadow = 1;
+    // Blended surfaces go in a later pass, so that what is behind them is drawn first.
+    o.passno = b.materials[static_cast<size_t>(o.material)].blend ? 1 : 0;
     o.receiveshadow = 1;
     o.vertexcount = static_cast<int32_t>(vertices.size());
     o.facecount = static_cast<int32_t>(tris.size());
@@ -191,7 +192,15 @@ void addObject(Build& b, const aiNode* node, const aiMesh* mesh) {
         hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
     o.pivot = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
-    o.weldedfaces = b.keep(b.faces, weld(vertices, tris));
+    std::vector<_SCX_FACE> welded = weld(vertices, tris);
+    // Only a closed surface casts a shadow volume that closes; an open one would leave streaks.
+    std::vector<_SCX_FACE> across(welded.size());
+    ScxFindNeighbours(welded.data(), static_cast<int32_t>(welded.size()), across.data());
+    o.castshadow = !welded.empty() && std::all_of(across.begin(), across.end(), [](const _SCX_FACE& f) {
+        return f.a >= 0 && f.b >= 0 && f.c >= 0;
+    });
+    o.neighbours = b.keep(b.faces, std::move(across));
+    o.weldedfaces = b.keep(b.faces, std::move(welded));
     o.faces = b.keep(b.faces, std::move(tris));
     o.vertices = b.keep(b.vectors, std::move(vertices));
     o.hasnormals = !normals.empty();
@@ -344,6 +353,11 @@ void addCamera(Build& b, int index) {
         if (rolls)
             b.report(label + ": roll about the view axis not imported (the scene's camera keeps +z up)");
     }
+    // A camera without usable clip planes (glTF's infinite far plane, a zero near one) gets planes
+    // that fit the scene.
+    if (!(b.scene.cameranear > 0)) b.scene.cameranear = radius * 0.01f;
+    if (!(b.scene.camerafar > b.scene.cameranear))
+        b.scene.camerafar = std::max(b.scene.cameranear * 1000.0f, radius * 100.0f);
     b.scene.camposkeycount = static_cast<int32_t>(eye.size());
     b.scene.camtargetkeycount = static_cast<int32_t>(target.size());
     b.summary.cameraKeys = b.scene.camposkeycount;

@@ -2,6 +2,7 @@
 // evaluated over an animation (linear positions and scales, spherical rotations between keys).
 #include "import_internal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace import {
@@ -102,7 +103,10 @@ double ticksPerSecond(const aiAnimation* animation) {
 
 std::vector<double> sampleTicks(const aiAnimation* animation, int keyRate) {
     if (!animation || animation->mDuration <= 0 || keyRate <= 0) return {0.0};
-    const double step = ticksPerSecond(animation) / keyRate;
+    // At most kMaxSamples keys per track: a very long animation is sampled more sparsely rather
+    // than filling memory.
+    constexpr double kMaxSamples = 100000;
+    const double step = std::max(ticksPerSecond(animation) / keyRate, animation->mDuration / kMaxSamples);
     std::vector<double> out;
     for (int i = 0; i * step < animation->mDuration - step * 1e-3; ++i)
         out.push_back(i * step);
@@ -111,7 +115,8 @@ std::vector<double> sampleTicks(const aiAnimation* animation, int keyRate) {
 }
 
 int32_t keyTime(double ticks, const aiAnimation* animation, const ImportOptions& options) {
-    return static_cast<int32_t>(std::lround(ticks / ticksPerSecond(animation) * options.timeUnitsPerSecond));
+    const double t = ticks / ticksPerSecond(animation) * options.timeUnitsPerSecond;
+    return static_cast<int32_t>(std::clamp(std::round(t), 0.0, 2147483647.0)); // key times are LongInts
 }
 
 bool sameLinearPart(const aiMatrix4x4& a, const aiMatrix4x4& b, float tolerance) {
