@@ -117,7 +117,7 @@ bool FrameLoopFrame(FrameLoop& loop, const FrameDriver& driver) {
     ShowRenderProjects(loop.showTime);
     if (driver.beforePresent) driver.beforePresent(driver.user, loop.showTime);
     FrameUpdateFps(loop);
-    SetCaption(FrameCaption(loop).c_str());
+    SetCaption((loop.caption ? loop.caption(loop) : FrameCaption(loop)).c_str());
     if (wglSwapIntervalEXT) wglSwapIntervalEXT(1);
     FrameApplySeeks(loop);
     ++loop.framesDone;

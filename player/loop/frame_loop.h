@@ -26,6 +26,8 @@ struct FrameLoop {
     bool (*present)() = nullptr;
     // The key flags the seeks read (keyFlags of the window).
     const uint8_t* keys = nullptr;
+    // The window caption; FrameCaption when empty (the preview adds show time and parts).
+    std::string (*caption)(const FrameLoop& loop) = nullptr;
 };
 
 // Start: startTime := clock - initialShowTime (0 for play, the span start for capture),

@@ -24,6 +24,27 @@ bool parseNumber(const std::string& s, uint32_t* out) {
     return true;
 }
 
+// "FROM-TO", both milliseconds, FROM before TO, TO at most the show's end.
+bool parseSpan(const std::string& s, uint32_t* from, uint32_t* to) {
+    const size_t dash = s.find('-');
+    if (dash == std::string::npos) return false;
+    uint32_t a = 0, b = 0;
+    if (!parseNumber(s.substr(0, dash), &a) || !parseNumber(s.substr(dash + 1), &b)) return false;
+    if (a >= b || b > 124000) return false;
+    *from = a;
+    *to = b;
+    return true;
+}
+
+bool parseSpeed(const std::string& s, double* out) {
+    if (s.empty() || s.size() > 32) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (!end || *end || !(v >= 0.05 && v <= 20.0)) return false;
+    *out = v;
+    return true;
+}
+
 bool parseSize(const std::string& s, uint16_t* w, uint16_t* h) {
     size_t x = s.find_first_of("xX");
     if (x == std::string::npos) return false;
@@ -51,13 +72,17 @@ std::string PlayerUsage() {
     return std::string(glider_version) +
            " - plays the show\n"
            "\n"
-           "usage: glider [--window] [--size WxH] [Base options]\n"
+           "usage: glider [--window] [--size WxH] [--loop FROM-TO] [--speed F] [--watch] [Base options]\n"
            "       glider --capture DIR [--fps N] [--from MS] [--to MS] [--size WxH] [--video FILE]\n"
            "       glider --benchmark [--fps N] [--from MS] [--to MS] [--size WxH]\n"
            "       glider --help\n"
            "\n"
            "  --window        play in a window of the render size instead of full screen\n"
            "  --size WxH      render size in pixels (16 to 8192 each; default 800x600)\n"
+           "  --loop FROM-TO  play show times FROM to TO (milliseconds) over and over, with the music\n"
+           "  --speed F       run the show F times as fast (0.05 to 20); the music plays only at 1\n"
+           "  --watch         reload a project, interface, scene, texture or the music when its file\n"
+           "                  changes, keeping the show time (use with -debug to seek)\n"
            "  --capture DIR   render the show off-line into DIR (an existing folder): one PNG per\n"
            "                  frame and the music of the span as music.wav; needs no display\n"
            "  --benchmark     render the span off-line as fast as the machine can, without a display\n"
@@ -116,6 +141,22 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
             }
             o.capture = true;
             o.captureDir = absolute(v);
+        } else if (word == "--loop") {
+            if (!value(&v)) return false;
+            if (!parseSpan(v, &o.loopFrom, &o.loopTo)) {
+                *error =
+                    "bad --loop '" + v + "' (FROM-TO in milliseconds, FROM before TO, TO at most 124000)";
+                return false;
+            }
+            o.loop = true;
+        } else if (word == "--speed") {
+            if (!value(&v)) return false;
+            if (!parseSpeed(v, &o.speed)) {
+                *error = "bad --speed '" + v + "' (0.05 to 20)";
+                return false;
+            }
+        } else if (word == "--watch") {
+            o.watch = true;
         } else if (word == "--benchmark") {
             o.benchmark = true;
         } else if (word == "--fps") {
@@ -153,6 +194,10 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
     }
     if (o.capture && o.benchmark) {
         *error = "--capture and --benchmark are two ways of running: choose one";
+        return false;
+    }
+    if ((o.capture || o.benchmark) && (o.loop || o.speed != 1.0 || o.watch)) {
+        *error = "--loop, --speed and --watch belong to playing in a window, not to --capture or --benchmark";
         return false;
     }
     if (!o.capture && !o.video.empty()) {

@@ -14,13 +14,18 @@ struct PlayerOptions {
     bool window = false;  // --window: a normal window of the render size
     uint16_t width = 800; // --size WxH: the render size
     uint16_t height = 600;
-    bool capture = false;               // --capture DIR
-    bool benchmark = false;             // --benchmark: render the span off-line, time it, no output
-    std::string captureDir;             // absolute Linux path of an existing folder
-    uint32_t fps = 30;                  // --fps N
-    uint32_t from = 0;                  // --from MS
-    uint32_t to = 124000;               // --to MS
-    std::string video;                  // --video FILE (absolute Linux path)
+    bool capture = false;   // --capture DIR
+    bool benchmark = false; // --benchmark: render the span off-line, time it, no output
+    std::string captureDir; // absolute Linux path of an existing folder
+    uint32_t fps = 30;      // --fps N
+    uint32_t from = 0;      // --from MS
+    uint32_t to = 124000;   // --to MS
+    std::string video;      // --video FILE (absolute Linux path)
+    bool loop = false;      // --loop FROM-TO: play [loopFrom, loopTo) over and over
+    uint32_t loopFrom = 0;
+    uint32_t loopTo = 124000;
+    double speed = 1.0;                 // --speed F: show clock rate (0.05 to 20); music only at 1
+    bool watch = false;                 // --watch: reload changed show files while playing
     std::vector<std::string> baseWords; // every other word, in order, for Base
     bool debugKeys = false;             // the first of Base's words is exactly "-debug"
 };

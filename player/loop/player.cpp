@@ -15,6 +15,8 @@
 #include "startup/im.h"
 #include "startup/log.h"
 #include "loop/options.h"
+#include "loop/preview.h"
+#include "loop/watch.h"
 #include "startup/registry.h"
 #include "loop/show_steps.h"
 #include "music/sound.h"
@@ -158,9 +160,12 @@ int PlayerMain(int argc, char** argv) {
                                                       : "no audio device can be opened";
         fprintf(stderr, "glider: no music: %s; the show plays without it\n", why);
         LogLine(std::string("[init] no music: ") + why);
-    } else {
+    } else if (PreviewMusicPlays(options.speed)) {
         PlaylistAddFile("data/music.ogg");
         PlaylistPlay(0);
+    } else {
+        fprintf(stderr, "glider: --speed %g: the show runs silent (the music plays at speed 1 only)\n",
+                options.speed);
     }
 
     FrameLoop loop;
@@ -170,11 +175,28 @@ int PlayerMain(int argc, char** argv) {
     loop.present = PresentFrame;
     loop.keys = keyFlags;
     FrameLoopStart(loop);
-    return PlayLoop(loop);
+    // --loop, --speed, --watch: the preview's clock, caption and per-frame driver.
+    Preview preview;
+    Watch watch;
+    FrameDriver driver;
+    if (PreviewWanted(options)) {
+        PreviewStart(preview, loop, PreviewSettingsOf(options));
+        driver = PreviewDriver(preview);
+        watch.music = sound == kSoundOk && PreviewMusicPlays(options.speed);
+        if (options.watch && WatchStart(watch, loop, "data", "textures", &error)) {
+            preview.everyFrame = WatchEveryFrame;
+            preview.everyFrameUser = &watch;
+        } else if (options.watch) {
+            fprintf(stderr, "glider: --watch: %s; the show plays without reloading\n", error.c_str());
+        }
+    }
+    const int code = PlayLoop(loop, driver);
+    WatchStop(watch);
+    return code;
 }
 
-int PlayLoop(FrameLoop& loop) {
-    FrameLoopRun(loop);
+int PlayLoop(FrameLoop& loop, const FrameDriver& driver) {
+    FrameLoopRun(loop, driver);
     // The normal end: the registered exit procedures do not run on this path.
     SoundDone();
     CloseWindow();

@@ -2,6 +2,8 @@
 // or capture, and the end of the show.
 #pragma once
 
+#include "loop/frame_loop.h"
+
 // Runs the player; returns the process exit code (the failure paths of start-up end the process
 // themselves: 1 without Base, 0 after the exit procedures).
 int PlayerMain(int argc, char** argv);
@@ -11,10 +13,9 @@ int PlayerMain(int argc, char** argv);
 // error and in the log) when the window or its GL context cannot be opened.
 bool OpenAndLoadShow();
 
-struct FrameLoop;
-// Runs a started frame loop to its end (end time, Escape, window closed), stops the sound and
-// closes the window; returns 0.
-int PlayLoop(FrameLoop& loop);
+// Runs a started frame loop to its end (end time, Escape, window closed) with `driver` (the
+// preview's, or none), stops the sound and closes the window; returns 0.
+int PlayLoop(FrameLoop& loop, const FrameDriver& driver = {});
 
 // Exit code when the window or its GL context cannot be opened (EX_UNAVAILABLE).
 constexpr int kExitNoWindow = 69;

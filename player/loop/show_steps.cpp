@@ -46,3 +46,25 @@ void ShowRenderProjects(uint32_t showTime) {
         ProjectRender(&p, static_cast<float>(t));
     }
 }
+
+std::string ShowPartsAt(uint32_t showTime) {
+    std::string parts;
+    for (int k = 0; k < kProjects; ++k) {
+        const KAP_Project& p = projects[k];
+        const int64_t now = showTime;
+        if (!(p.starttime <= now && now < p.endtime)) continue;
+        std::string name = kProjectFiles[k];
+        name = name.substr(name.rfind('\\') + 1);
+        name = name.substr(0, name.rfind('.'));
+        parts += (parts.empty() ? "" : "+") + name;
+    }
+    return parts;
+}
+
+KAP_Project* ShowProject(int k) {
+    return k >= 0 && k < kProjects ? &projects[k] : nullptr;
+}
+
+const char* ShowProjectFile(int k) {
+    return k >= 0 && k < kProjects ? kProjectFiles[k] : nullptr;
+}

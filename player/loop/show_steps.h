@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Start-up steps 4 to 6 (timeline resources for the render size, buffer texture table, the three
 // blur interfaces). Runs right after the GL context exists.
@@ -12,3 +13,12 @@ void ShowSetupResources(int width, int height);
 void ShowLoadProjects();
 // Frame step 3: renders each project whose window covers showTime, in the order 1, 2, 3.
 void ShowRenderProjects(uint32_t showTime);
+// The parts whose windows cover showTime, by file name without folder and extension, joined by
+// '+' ("part2", "part1+part2"); empty when none does.
+std::string ShowPartsAt(uint32_t showTime);
+
+// The three projects and their files, for live reload: project k (0..2) and "data\\part<k+1>.kap".
+constexpr int kShowProjects = 3;
+struct KAP_Project;
+KAP_Project* ShowProject(int k);
+const char* ShowProjectFile(int k);

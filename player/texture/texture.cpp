@@ -45,6 +45,42 @@ void passDxtFlags() {
     txOptions(TX_OPT_DDS_DXT5, glDXT5);
 }
 
+// Binds the node's texture and uploads `image` into it with the node's filter type.
+void uploadFiltered(TexNode* node, const txBitmap* image) {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(node->glref));
+    node->bpp = image->bpp;
+    switch (node->filter) {
+    case 0:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        texUpload(image, true);
+        break;
+    case 1:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        texUpload(image, true);
+        break;
+    case 2:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        texUpload(image, false);
+        break;
+    case 3:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        texUpload(image, false);
+        break;
+    default:
+        break; // an unknown filter type keeps a texture name without image data
+    }
+}
+
+// The file name of a node's path: the part after the last '/' or '\'.
+std::string_view filePart(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
 
 void texReset() {
@@ -102,32 +138,7 @@ int32_t texRequest(const char* name, int32_t filter) {
     GLuint tex = 0;
     glGenTextures(1, &tex);
     node->glref = static_cast<int32_t>(tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    node->bpp = image->bpp;
-    switch (filter) {
-    case 0:
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        texUpload(image, true);
-        break;
-    case 1:
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        texUpload(image, true);
-        break;
-    case 2:
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-        texUpload(image, false);
-        break;
-    case 3:
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        texUpload(image, false);
-        break;
-    default:
-        break; // an unknown filter type keeps a texture name without image data
-    }
+    uploadFiltered(node, image);
     node->uploaded = 1;
     if (txFree) txFree(&image);
     return node->glref;
@@ -138,4 +149,24 @@ int32_t texBits(int32_t handle) {
     for (const TexNode& node : texNodes)
         if (!node.free && node.uploaded && node.glref == handle) bits = node.bpp;
     return bits;
+}
+
+int texReload(std::string_view fileName, std::string* why) {
+    int reloaded = 0;
+    bool failed = false;
+    // Each node holding the file (one per filter type asked for) loads it again into its own GL
+    // texture, so every material, layer and emitter that holds the name sees the new picture.
+    for (TexNode& node : texNodes) {
+        if (node.free || !node.uploaded || filePart(node.name) != fileName) continue;
+        txBitmap* image = IMLoad(node.name);
+        if (!image) {
+            if (why) *why = std::string("the image ") + node.name + " cannot be loaded";
+            failed = true;
+            continue;
+        }
+        uploadFiltered(&node, image);
+        if (txFree) txFree(&image);
+        ++reloaded;
+    }
+    return failed ? -1 : reloaded;
 }

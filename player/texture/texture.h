@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct txBitmap;
 
@@ -42,6 +44,12 @@ int32_t texRequest(const char* name, int32_t filter);
 // their size needs are skipped.
 void texUpload(const txBitmap* image, bool nomipmaps);
 
+// Live reload: loads the image of every node whose file name (the part of its name after the last
+// '/' or '\') is `fileName` again, into the node's own GL texture with its own filter type, so that
+// every holder of the texture shows the new picture. Returns the number of nodes reloaded (0: no
+// node holds the file), or -1 when an image cannot be loaded: that node keeps its old picture and
+// *why names the file.
+int texReload(std::string_view fileName, std::string* why);
 // Bits per pixel of the image held under GL texture `handle` (the highest-numbered taken and
 // uploaded node with that glref); 0 when no node holds it.
 int32_t texBits(int32_t handle);

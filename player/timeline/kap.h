@@ -18,6 +18,9 @@
 // cannot be read.
 void LoadProject(KAP_Project* project, const char* fileName);
 
+// Particle slots of every loaded scene.
+constexpr int32_t KAP_PARTICLE_POOL = 5000;
+
 // The process-wide scene cache: one loaded scene per distinct scene file name, shared by every
 // project that names it. It holds at most SCENE_CACHE_SIZE names.
 constexpr int SCENE_CACHE_SIZE = 256;

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Particle slots of every loaded scene.
-constexpr int32_t kParticlePool = 5000;
-
 // Ends the process the way a run-time I/O error does: the report on the console (and in the log),
 // the error number as the exit code.
 [[noreturn]] void ioFailure(const char* fileName, int code, const std::string& why) {
@@ -88,7 +85,7 @@ void LoadProject(KAP_Project* project, const char* fileName) {
         std::string path = "data\\" + name;
         scxLoadScene(slot, path.c_str());
         scxLoadSceneTextures(slot, "textures");
-        scxInitParticles(slot, kParticlePool);
+        scxInitParticles(slot, KAP_PARTICLE_POOL);
         SceneCacheAdd(name, slot);
     }
 
