@@ -63,7 +63,7 @@ int32_t resolveTexture(const std::string& name, const char* texturedir, bool* fr
         break;
     }
     *fromFile = true;
-    return texRequest((std::string(texturedir ? texturedir : "") + "/" + name).c_str(), 1);
+    return texRequestIn(texturedir ? texturedir : "", name.c_str(), 1);
 }
 
 void setMessage(char* message, int size, const std::string& text) {

@@ -17,6 +17,7 @@
 #include "loop/options.h"
 #include "startup/registry.h"
 #include "loop/show_steps.h"
+#include "loop/stop_signal.h"
 #include "music/sound.h"
 #include "loop/window.h"
 #include "glider/ospath.h"
@@ -39,7 +40,30 @@ void seekMusic(uint32_t bytes) {
     SetMusicPosition(bytes);
 }
 
+// The viewer asked for Base's leak report (-debug-memleak, as Base itself reads it).
+bool leakReportAsked() {
+    return SYS_CfgGet && SYS_CfgGet("debug-memleak", SYS_CFG_FLAG) > 0;
+}
+
 } // namespace
+
+int EndOfRun(int code) {
+    if (const int sig = StopSignalCaught()) {
+        // Stopped from outside: the orderly end of a failure, so that the log gets its closing
+        // line and the leak report (when asked for) is written, with the shell's code for the
+        // signal.
+        LogLine("[exit] stopped by signal " + std::to_string(sig) + ".");
+        ShowReleaseResources();
+        RunExitProcs(static_cast<uint8_t>(StopSignalExitCode(sig)));
+    }
+    if (leakReportAsked()) {
+        // The normal end leaves Base loaded; the report is written only when Base stops, so the
+        // show's records are released and Base with the modules goes as the exit procedures do.
+        ShowReleaseResources();
+        RunExitProcs(static_cast<uint8_t>(code));
+    }
+    return code;
+}
 
 bool OpenAndLoadShow() {
     // The GL and GLU units bind silently; without either library the show cannot draw.
@@ -79,6 +103,10 @@ int PlayerMain(int argc, char** argv) {
         fputs(PlayerUsage().c_str(), stdout);
         return 0;
     }
+    // Before SDL starts: a stop request from outside is recorded here, not turned into SDL's quit
+    // event, so that play and capture end in order with the signal's exit code.
+    StopSignalsInstall();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const std::string exe = glider::executablePath();
     if (options.benchmark) headlessVideo();
     if (options.capture) {
@@ -123,6 +151,11 @@ int PlayerMain(int argc, char** argv) {
         CloseWindow();
         return kExitNoWindow;
     }
+    if (StopSignalCaught()) {
+        // Stopped while loading: nothing has played yet.
+        CloseWindow();
+        return EndOfRun(0);
+    }
 
     if (options.capture) {
         CaptureSettings settings;
@@ -134,7 +167,7 @@ int PlayerMain(int argc, char** argv) {
         settings.music = "data/music.ogg";
         const int code = RunCapture(settings);
         CloseWindow();
-        return code;
+        return EndOfRun(code);
     }
     if (options.benchmark) {
         // The capture run without any file: every frame rendered and waited for, then timed.
@@ -148,7 +181,7 @@ int PlayerMain(int argc, char** argv) {
         settings.benchmark = true;
         const int code = RunCapture(settings);
         CloseWindow();
-        return code;
+        return EndOfRun(code);
     }
 
     // Without sound output the show still plays, in silence.
@@ -178,5 +211,5 @@ int PlayLoop(FrameLoop& loop) {
     // The normal end: the registered exit procedures do not run on this path.
     SoundDone();
     CloseWindow();
-    return 0;
+    return EndOfRun(0);
 }

@@ -16,5 +16,11 @@ struct FrameLoop;
 // closes the window; returns 0.
 int PlayLoop(FrameLoop& loop);
 
+// The end of play or capture that ended with `code`: after a stop signal (SIGINT, SIGTERM) the
+// show's resources are released and the exit procedures run, ending the process with the
+// signal's code (128 + its number); with -debug-memleak the same happens with `code`, so that
+// Base writes its leak report. Otherwise returns `code`.
+int EndOfRun(int code);
+
 // Exit code when the window or its GL context cannot be opened (EX_UNAVAILABLE).
 constexpr int kExitNoWindow = 69;

@@ -5,6 +5,7 @@
 
 #include "interface/ife.h"
 #include "texture/texture.h"
+#include "timeline/kap.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -45,4 +46,11 @@ void ShowRenderProjects(uint32_t showTime) {
             1000.0L * (static_cast<long double>(now) - from) / static_cast<long double>(end - start);
         ProjectRender(&p, static_cast<float>(t));
     }
+}
+
+void ShowReleaseResources() {
+    ReleaseProjects(projects, kProjects);
+    ifeFree(&hBlur);
+    ifeFree(&h1Blur);
+    ifeFree(&vBlur);
 }

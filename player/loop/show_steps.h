@@ -12,3 +12,6 @@ void ShowSetupResources(int width, int height);
 void ShowLoadProjects();
 // Frame step 3: renders each project whose window covers showTime, in the order 1, 2, 3.
 void ShowRenderProjects(uint32_t showTime);
+// Releases the projects and the blur interfaces (their tracked memory), before Base stops at an
+// end that writes its leak report. The GL objects went with the context.
+void ShowReleaseResources();

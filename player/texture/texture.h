@@ -32,7 +32,8 @@ void texReset();
 
 // The GL texture of image file `name` with filter type `filter` (0 nearest, 1 linear, 2 nearest
 // with mipmaps, 3 trilinear), loaded and uploaded on first use. Returns 0 (and logs) when the
-// image cannot be loaded, leaving the node free again, or when every node is taken. A filter
+// image cannot be loaded, leaving the node free again, when every node is taken, or (logged) when
+// the name is absolute or climbs out of the runtime folder. A filter
 // outside 0..3 gives a texture without image data.
 int32_t texRequest(const char* name, int32_t filter);
 
@@ -41,6 +42,11 @@ int32_t texRequest(const char* name, int32_t filter);
 // (nomipmaps) or a mipmap chain built by gluBuild2DMipmaps. Levels whose data is shorter than
 // their size needs are skipped.
 void texUpload(const txBitmap* image, bool nomipmaps);
+
+// texRequest for `name` as one of the show's files names it, below `folder` ("textures", "data"):
+// a name that is absolute, or whose ".." leaves the runtime folder, is refused with one log line
+// and gives 0, as a missing file does.
+int32_t texRequestIn(const char* folder, const char* name, int32_t filter);
 
 // Bits per pixel of the image held under GL texture `handle` (the highest-numbered taken and
 // uploaded node with that glref); 0 when no node holds it.
