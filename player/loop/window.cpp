@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "music/sound.h"
 #include "startup/gl.h"
 #include "glider/vkey.h"
 
@@ -23,7 +24,7 @@ int packInvert = -1;
 bool driverRowOrderAllowed = true;
 
 constexpr GLenum kPackInvertMesa = 0x8758; // GL_PACK_INVERT_MESA
-constexpr Uint32 kHiddenRestMs = 10;        // per frame while the window cannot be seen
+constexpr Uint32 kHiddenRestMs = 10;       // per frame while the window cannot be seen
 
 // The close message: the viewer asked to end. The window disappears at once; its context stays
 // until CloseWindow, so that a loading step still drawing after the request draws into something.
@@ -162,6 +163,10 @@ void HandleWindowEvent(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeMessage();
+        break;
+    case SDL_AUDIODEVICEREMOVED:
+        // The music's device went away (unplugged, its server stopped): the show plays on.
+        if (!event.adevice.iscapture) SoundOutputRemoved(event.adevice.which);
         break;
     case SDL_KEYDOWN: {
         int vk = VirtualKeyOf(event.key.keysym.sym);

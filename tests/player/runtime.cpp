@@ -129,8 +129,8 @@ RunResult runPlayer(const std::string& dir, const std::vector<std::string>& args
 }
 
 RunResult runPlayerUntil(const std::string& dir, const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env, const std::string& text,
-                         int signal, int afterMs) {
+                         const std::map<std::string, std::string>& env, const std::string& text, int signal,
+                         int afterMs) {
     return run(dir, args, env, "", text, signal, afterMs);
 }
 

@@ -221,7 +221,8 @@ TEST(PlayerEnd, AStopSignalWhilePlayingRunsTheExitStepsAndEndsWithItsCode) {
         std::string why;
         ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
         // The last loading step logs the third project's interfaces; a second later the show plays.
-        RunResult r = runPlayerUntil(dir, {"-c", "--window", "-debug-memleak"}, {}, "[init] --- end", sig, 1500);
+        RunResult r =
+            runPlayerUntil(dir, {"-c", "--window", "-debug-memleak"}, {}, "[init] --- end", sig, 1500);
         EXPECT_EQ(r.code, 128 + sig) << r.output;
         std::string log = readFile(dir + "/debug.log");
         std::vector<std::string> exits{"[exit] stopped by signal " + std::to_string(sig) + "."};

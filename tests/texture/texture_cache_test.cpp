@@ -190,7 +190,10 @@ TEST_F(TexCache, NamesLeavingTheShowFolderAreRefusedLikeMissingFiles) {
         const size_t before = readFile(testLogPath()).size();
         EXPECT_EQ(texRequestIn(c.folder, c.name.c_str(), 1), 0) << c.name;
         const std::string added = readFile(testLogPath()).substr(before);
-        EXPECT_EQ(added, "Error occoured ! Texture outside the show's folder refused. ( " + c.name + " )\n")
+        // Named as the cache would name the file: below its folder, or as written when absolute.
+        const bool absolute = c.name[0] == '/' || c.name[0] == '\\' || c.name[1] == ':';
+        const std::string shown = absolute || !*c.folder ? c.name : std::string(c.folder) + "/" + c.name;
+        EXPECT_EQ(added, "Error occoured ! Texture outside the show's folder refused. ( " + shown + " )\n")
             << c.name;
         EXPECT_EQ(takenNodes(), 0) << c.name;
     }
