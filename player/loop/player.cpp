@@ -191,9 +191,11 @@ int PlayerMain(int argc, char** argv) {
                                                       : "no audio device can be opened";
         fprintf(stderr, "glider: no music: %s; the show plays without it\n", why);
         LogLine(std::string("[init] no music: ") + why);
-    } else {
-        PlaylistAddFile("data/music.ogg");
-        PlaylistPlay(0);
+    } else if (!PlaylistPlay(PlaylistAddFile("data/music.ogg"))) {
+        // A missing or damaged music file: the show keeps its clock, which never followed the
+        // music; the viewer is told once why it is silent.
+        fprintf(stderr, "glider: no music: data/music.ogg cannot be played; the show plays without it\n");
+        LogLine("[init] no music: data/music.ogg cannot be played");
     }
 
     FrameLoop loop;

@@ -211,6 +211,26 @@ TEST(PlayerStartup, WithoutSoundItSaysSoAndPlaysInSilenceUntilStopped) {
     EXPECT_NE(log.find("[exit] stopped by signal 15."), std::string::npos) << log;
 }
 
+// A music file that is missing or cannot be played: said once, and the show plays on.
+TEST(PlayerStartup, WithoutItsMusicFileTheShowSaysSoAndPlaysOn) {
+    for (const char* damage : {"missing", "a folder in its place"}) {
+        SCOPED_TRACE(damage);
+        std::string dir = makeRuntime("nomusic", {builtModule("Base"), fakeModule("GX"), fakeModule("IM")});
+        std::string why;
+        ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
+        std::filesystem::remove(dir + "/data/music.ogg");
+        if (std::string(damage) != "missing") std::filesystem::create_directory(dir + "/data/music.ogg");
+        RunResult r = runPlayerUntil(dir, {"-v", "--window"}, {}, "the show plays without it", SIGTERM, 500);
+        EXPECT_EQ(r.code, 128 + SIGTERM) << r.output;
+        EXPECT_NE(r.output.find("glider: no music: data/music.ogg cannot be played"), std::string::npos)
+            << r.output;
+        std::string log = readFile(dir + "/debug.log");
+        EXPECT_EQ(linesStartingWith(log, "[init] no music"),
+                  std::vector<std::string>{"[init] no music: data/music.ogg cannot be played"})
+            << log;
+    }
+}
+
 // SIGINT and SIGTERM while the show plays end it in order: the exit procedures run, the log ends
 // with Base's closing line, the leak report is written when asked for, and the exit code is the
 // shell's code for the signal.
