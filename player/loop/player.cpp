@@ -210,7 +210,8 @@ int PlayerMain(int argc, char** argv) {
 
 int PlayLoop(FrameLoop& loop) {
     FrameLoopRun(loop);
-    // The normal end: the registered exit procedures do not run on this path.
+    // The normal end: the registered exit procedures run on this path only after a stop signal
+    // or when the leak report was asked for (EndOfRun).
     SoundDone();
     CloseWindow();
     return EndOfRun(0);

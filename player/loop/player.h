@@ -12,8 +12,8 @@ int PlayerMain(int argc, char** argv);
 bool OpenAndLoadShow();
 
 struct FrameLoop;
-// Runs a started frame loop to its end (end time, Escape, window closed), stops the sound and
-// closes the window; returns 0.
+// Runs a started frame loop to its end (end time, Escape, window closed, stop signal), stops the
+// sound and closes the window; returns EndOfRun(0).
 int PlayLoop(FrameLoop& loop);
 
 // The end of play or capture that ended with `code`: after a stop signal (SIGINT, SIGTERM) the
