@@ -78,6 +78,12 @@ GLIDER_API int AUD_Stop(void);
 // nothing (AUD_ERROR_ILLPARAM: closing waits for the audio thread). Safe when not initialised.
 GLIDER_API void AUD_Free(void);
 
+// The SDL audio device the output plays on, as SDL names it in its device events
+// (SDL_AUDIODEVICEREMOVED); 0 when the output is not open. A device that goes away while open
+// keeps the layer running against the clock, in silence: SDL goes on calling the mixer at the
+// device's pace, so streams advance and end-of-stream notifications still come.
+GLIDER_API uint32_t AUD_GetDevice(void);
+
 // --- Streams -----------------------------------------------------------------------------------
 
 // Creates an Ogg Vorbis stream. fromMemory = 0: source is a zero-terminated Linux path, offset is

@@ -227,6 +227,13 @@ void AUD_Free(void) {
     setError(AUD_OK);
 }
 
+uint32_t AUD_GetDevice(void) {
+    Layer& l = layer();
+    std::lock_guard<std::mutex> guard(l.lock);
+    setError(AUD_OK);
+    return l.initialised ? l.device : 0;
+}
+
 int AUD_SetEAXParameters(int, float, float, float) {
     return fail(AUD_ERROR_NOEAX, 0);
 }

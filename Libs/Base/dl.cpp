@@ -83,6 +83,16 @@ SYS_dl_Module_t* newRecord(dlLib handle, const char* name) {
 
 } // namespace
 
+void base_DlReleaseRecord(dlLib handle) {
+    for (SYS_dl_Module_t **link = &dl_modules, *m = dl_modules; m; link = &m->next, m = m->next) {
+        if (m->hnd != handle) continue;
+        *link = m->next;
+        SYS_MemFree(&m->name);
+        SYS_MemFree(&m);
+        return;
+    }
+}
+
 void base_DlForget(void) {
     dl_modules = nullptr;
 }

@@ -19,6 +19,9 @@ void* GetProc(const char* name);
 // Forgets the module list after SYS_MemDone released its records (dl.cpp), so that Base can be
 // started again in the same process; the libraries themselves stay loaded.
 void base_DlForget(void);
+// Releases the module record of `handle` without closing the library (Base's own record at its
+// stop: Base cannot close itself, and the leak report should name only modules left open).
+void base_DlReleaseRecord(dlLib handle);
 
 // Leading digits of a text, optionally signed, as an int (saturated); 0 when there are none.
 int base_atoi(const char* s);

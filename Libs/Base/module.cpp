@@ -21,6 +21,10 @@ void* GetProc(const char* name) {
     return nullptr;
 }
 
+namespace {
+dlLib self = nullptr; // the handle Base was started with; its record is Base's own
+} // namespace
+
 int SYS_BaseInit(dlLib base, int argc, char** argv, SYS_CPU_t** cpu) {
     SYS_ThreadInit(); // first: every lock used afterwards depends on it
     if (argc) SYS_CfgInit(argc, argv);
@@ -31,6 +35,7 @@ int SYS_BaseInit(dlLib base, int argc, char** argv, SYS_CPU_t** cpu) {
     SYS_CPU_t* detected = SYS_GetCPU();
     if (cpu) *cpu = detected;
     SYS_TimerReset();
+    self = base;
     if (base) SYS_DlAddLib(base, "Base");
 
     char* dir = SYS_PathGet(SYS_PATH_HOME, "");
@@ -50,6 +55,10 @@ int SYS_BaseDone(void) {
     SYS_CfgDone();
     SYS_FileDone();
     SYS_DbgDone();
+    // Base's own record goes with Base: nothing else can close it, so the leak report would name
+    // it after every run. Records of modules the program left open are still named.
+    if (self) base_DlReleaseRecord(self);
+    self = nullptr;
     SYS_MemDone();
     // The module records were released with every other block; the libraries stay loaded, and a
     // later start begins with an empty list.

@@ -63,12 +63,24 @@ int32_t resolveTexture(const std::string& name, const char* texturedir, bool* fr
         break;
     }
     *fromFile = true;
-    return texRequest((std::string(texturedir ? texturedir : "") + "/" + name).c_str(), 1);
+    return texRequestIn(texturedir ? texturedir : "", name.c_str(), 1);
 }
 
+// The message goes to the console and the log: bytes of a damaged file quoted in it are shown as
+// \xNN escapes, so that they cannot act on the terminal (the buffer's size cuts a long message).
 void setMessage(char* message, int size, const std::string& text) {
     if (!message || size <= 0) return;
-    std::snprintf(message, static_cast<size_t>(size), "%s", text.c_str());
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            shown += static_cast<char>(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        }
+    }
+    std::snprintf(message, static_cast<size_t>(size), "%s", shown.c_str());
 }
 
 } // namespace

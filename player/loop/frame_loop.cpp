@@ -5,6 +5,7 @@
 
 #include "startup/gl.h"
 #include "loop/show_steps.h"
+#include "loop/stop_signal.h"
 #include "loop/window.h"
 
 namespace {
@@ -130,6 +131,8 @@ void FrameLoopRun(FrameLoop& loop, const FrameDriver& driver) {
     // the end time is still drawn (as the show always did).
     while (!quit && loop.showTime < loop.endTime) {
         if (driver.frameLimit && loop.framesDone >= driver.frameLimit) break;
+        // A stop signal ends the loop between frames: the frame in hand was finished and shown.
+        if (StopSignalCaught()) break;
         quit = FrameLoopFrame(loop, driver);
     }
 }

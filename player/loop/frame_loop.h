@@ -42,8 +42,8 @@ struct FrameDriver {
     void* user = nullptr;
 };
 
-// The one entry of the loop: runs frames until the quit flag, the end time or the driver's frame
-// limit.
+// The one entry of the loop: runs frames until the quit flag, the end time, the driver's frame
+// limit or a stop signal (SIGINT, SIGTERM; see stop_signal.h).
 void FrameLoopRun(FrameLoop& loop, const FrameDriver& driver = {});
 // One frame (steps 1 to 8); returns the quit flag of the presentation.
 bool FrameLoopFrame(FrameLoop& loop, const FrameDriver& driver = {});

@@ -19,6 +19,7 @@
 #include "loop/watch.h"
 #include "startup/registry.h"
 #include "loop/show_steps.h"
+#include "loop/stop_signal.h"
 #include "music/sound.h"
 #include "loop/window.h"
 #include "glider/ospath.h"
@@ -41,7 +42,30 @@ void seekMusic(uint32_t bytes) {
     SetMusicPosition(bytes);
 }
 
+// The viewer asked for Base's leak report (-debug-memleak, as Base itself reads it).
+bool leakReportAsked() {
+    return SYS_CfgGet && SYS_CfgGet("debug-memleak", SYS_CFG_FLAG) > 0;
+}
+
 } // namespace
+
+int EndOfRun(int code) {
+    if (const int sig = StopSignalCaught()) {
+        // Stopped from outside: the orderly end of a failure, so that the log gets its closing
+        // line and the leak report (when asked for) is written, with the shell's code for the
+        // signal.
+        LogLine("[exit] stopped by signal " + std::to_string(sig) + ".");
+        ShowReleaseResources();
+        RunExitProcs(static_cast<uint8_t>(StopSignalExitCode(sig)));
+    }
+    if (leakReportAsked()) {
+        // The normal end leaves Base loaded; the report is written only when Base stops, so the
+        // show's records are released and Base with the modules goes as the exit procedures do.
+        ShowReleaseResources();
+        RunExitProcs(static_cast<uint8_t>(code));
+    }
+    return code;
+}
 
 bool OpenAndLoadShow() {
     // The GL and GLU units bind silently; without either library the show cannot draw.
@@ -81,6 +105,10 @@ int PlayerMain(int argc, char** argv) {
         fputs(PlayerUsage().c_str(), stdout);
         return 0;
     }
+    // Before SDL starts: a stop request from outside is recorded here, not turned into SDL's quit
+    // event, so that play and capture end in order with the signal's exit code.
+    StopSignalsInstall();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const std::string exe = glider::executablePath();
     if (options.benchmark) headlessVideo();
     if (options.capture) {
@@ -125,6 +153,11 @@ int PlayerMain(int argc, char** argv) {
         CloseWindow();
         return kExitNoWindow;
     }
+    if (StopSignalCaught()) {
+        // Stopped while loading: nothing has played yet.
+        CloseWindow();
+        return EndOfRun(0);
+    }
 
     if (options.capture) {
         CaptureSettings settings;
@@ -136,7 +169,7 @@ int PlayerMain(int argc, char** argv) {
         settings.music = "data/music.ogg";
         const int code = RunCapture(settings);
         CloseWindow();
-        return code;
+        return EndOfRun(code);
     }
     if (options.benchmark) {
         // The capture run without any file: every frame rendered and waited for, then timed.
@@ -150,7 +183,7 @@ int PlayerMain(int argc, char** argv) {
         settings.benchmark = true;
         const int code = RunCapture(settings);
         CloseWindow();
-        return code;
+        return EndOfRun(code);
     }
 
     // Without sound output the show still plays, in silence.
@@ -160,12 +193,14 @@ int PlayerMain(int argc, char** argv) {
                                                       : "no audio device can be opened";
         fprintf(stderr, "glider: no music: %s; the show plays without it\n", why);
         LogLine(std::string("[init] no music: ") + why);
-    } else if (PreviewMusicPlays(options.speed)) {
-        PlaylistAddFile("data/music.ogg");
-        PlaylistPlay(0);
-    } else {
+    } else if (!PreviewMusicPlays(options.speed)) {
         fprintf(stderr, "glider: --speed %g: the show runs silent (the music plays at speed 1 only)\n",
                 options.speed);
+    } else if (!PlaylistPlay(PlaylistAddFile("data/music.ogg"))) {
+        // A missing or damaged music file: the show keeps its clock, which never followed the
+        // music; the viewer is told once why it is silent.
+        fprintf(stderr, "glider: no music: data/music.ogg cannot be played; the show plays without it\n");
+        LogLine("[init] no music: data/music.ogg cannot be played");
     }
 
     FrameLoop loop;
@@ -197,8 +232,9 @@ int PlayerMain(int argc, char** argv) {
 
 int PlayLoop(FrameLoop& loop, const FrameDriver& driver) {
     FrameLoopRun(loop, driver);
-    // The normal end: the registered exit procedures do not run on this path.
+    // The normal end: the registered exit procedures run on this path only after a stop signal
+    // or when the leak report was asked for (EndOfRun).
     SoundDone();
     CloseWindow();
-    return 0;
+    return EndOfRun(0);
 }

@@ -13,9 +13,15 @@ int PlayerMain(int argc, char** argv);
 // error and in the log) when the window or its GL context cannot be opened.
 bool OpenAndLoadShow();
 
-// Runs a started frame loop to its end (end time, Escape, window closed) with `driver` (the
-// preview's, or none), stops the sound and closes the window; returns 0.
+// Runs a started frame loop to its end (end time, Escape, window closed, stop signal) with
+// `driver` (the preview's, or none), stops the sound and closes the window; returns EndOfRun(0).
 int PlayLoop(FrameLoop& loop, const FrameDriver& driver = {});
+
+// The end of play or capture that ended with `code`: after a stop signal (SIGINT, SIGTERM) the
+// show's resources are released and the exit procedures run, ending the process with the
+// signal's code (128 + its number); with -debug-memleak the same happens with `code`, so that
+// Base writes its leak report. Otherwise returns `code`.
+int EndOfRun(int code);
 
 // Exit code when the window or its GL context cannot be opened (EX_UNAVAILABLE).
 constexpr int kExitNoWindow = 69;

@@ -5,6 +5,7 @@
 
 #include "interface/ife.h"
 #include "texture/texture.h"
+#include "timeline/kap.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -67,4 +68,9 @@ KAP_Project* ShowProject(int k) {
 
 const char* ShowProjectFile(int k) {
     return k >= 0 && k < kProjects ? kProjectFiles[k] : nullptr;
+void ShowReleaseResources() {
+    ReleaseProjects(projects, kProjects);
+    ifeFree(&hBlur);
+    ifeFree(&h1Blur);
+    ifeFree(&vBlur);
 }

@@ -22,3 +22,6 @@ constexpr int kShowProjects = 3;
 struct KAP_Project;
 KAP_Project* ShowProject(int k);
 const char* ShowProjectFile(int k);
+// Releases the projects and the blur interfaces (their tracked memory), before Base stops at an
+// end that writes its leak report. The GL objects went with the context.
+void ShowReleaseResources();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "music/sound.h"
 #include "startup/gl.h"
 #include "glider/vkey.h"
 
@@ -23,6 +24,7 @@ int packInvert = -1;
 bool driverRowOrderAllowed = true;
 
 constexpr GLenum kPackInvertMesa = 0x8758; // GL_PACK_INVERT_MESA
+constexpr Uint32 kHiddenRestMs = 10;       // per frame while the window cannot be seen
 
 // The close message: the viewer asked to end. The window disappears at once; its context stays
 // until CloseWindow, so that a loading step still drawing after the request draws into something.
@@ -162,6 +164,10 @@ void HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeMessage();
         break;
+    case SDL_AUDIODEVICEREMOVED:
+        // The music's device went away (unplugged, its server stopped): the show plays on.
+        if (!event.adevice.iscapture) SoundOutputRemoved(event.adevice.which);
+        break;
     case SDL_KEYDOWN: {
         int vk = VirtualKeyOf(event.key.keysym.sym);
         if (vk > 0 && vk < 256) keyFlags[vk] = 1;
@@ -176,7 +182,17 @@ void HandleWindowEvent(const SDL_Event& event) {
 
 bool PresentFrame() {
     std::memset(keyFlags, 0, sizeof keyFlags);
-    if (window && context && fbo) presentPicture();
+    if (window && context && fbo) {
+        // A minimized or hidden show window has nothing to show: no swap (a driver may hold a
+        // swap to an unmapped window until it maps again), and a short rest instead of
+        // rendering flat out. The show clock runs on, so the picture is in step when it returns.
+        // Off-line windows are hidden by design and never rest.
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) && !displayRequest.hidden)
+            SDL_Delay(kHiddenRestMs);
+        else
+            presentPicture();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleWindowEvent(event);

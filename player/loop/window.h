@@ -50,7 +50,8 @@ void CloseWindow();
 // Clears the key flags, shows the rendered picture (scaled into the window) and swaps buffers,
 // then handles every pending SDL event. Returns the quit flag.
 bool PresentFrame();
-// Handles one event as the window procedure does (also for tests that inject events).
+// Handles one event as the window procedure does (also for tests that inject events); the removal
+// of an audio output device goes to the sound unit (SoundOutputRemoved).
 void HandleWindowEvent(const SDL_Event& event);
 // Sets the window caption.
 void SetCaption(const char* text);

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "startup/log.h"
 #include "startup/random.h"
 #include "glider/ospath.h"
 
@@ -51,6 +52,7 @@ const SoundBackend kAudioLayer = {
     AUD_SamplePlay,
     AUD_SampleStop,
     AUD_SetEAXParameters,
+    AUD_GetDevice,
 };
 
 // Reverb presets 0 .. 25: environment, volume, decay time (s), damping.
@@ -76,6 +78,7 @@ const SoundBackend* backend = &kAudioLayer;
 uint8_t soundDisabled = 0;
 int disabledResult = kSoundOk; // what SoundInit reported when it disabled the unit
 bool running = false;          // between a successful SoundInit and SoundDone
+bool outputLost = false;       // the device went away while running (reported once)
 
 std::array<PlaylistEntry, kPlaylistSize> playlist;
 int playlistLast = -1;
@@ -154,7 +157,22 @@ int SoundInit(int device, void* window) {
         return disabledResult = kSoundNoDevice;
     }
     running = true;
+    outputLost = false;
     return kSoundOk;
+}
+
+bool SoundOutputRemoved(uint32_t device) {
+    {
+        std::lock_guard<std::recursive_mutex> guard(soundLock);
+        if (!usable() || outputLost || !backend->GetDevice) return false;
+    }
+    // Asked outside the unit's lock: the layer's lock is taken by its mixer before the unit's.
+    const uint32_t ours = backend->GetDevice();
+    std::lock_guard<std::recursive_mutex> guard(soundLock);
+    if (!usable() || outputLost || ours == 0 || ours != device) return false;
+    outputLost = true;
+    LogLine("[sound] the audio device is gone; the show plays on without sound");
+    return true;
 }
 
 void SoundDone() {

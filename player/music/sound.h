@@ -77,6 +77,13 @@ bool SamplePlay(int index);
 // Plays the first sample whose file name equals name; false when there is none.
 bool SamplePlayByName(std::string_view name);
 
+// The window's event pump reports that SDL removed audio output device `device`. When it is the
+// device the music plays on, the unit logs "[sound] the audio device is gone; the show plays on
+// without sound" once and returns true. Nothing else changes: the output goes on at the device's
+// pace in silence, seeks and restarts still work and SoundDone still closes it, so the show keeps
+// its clock (which never depended on the music).
+bool SoundOutputRemoved(uint32_t device);
+
 // The end-of-stream handler, called by the audio layer on its thread (its arguments are not
 // used): mode 1 plays the current entry again, mode 2 a random other entry, mode 0 nothing.
 void EndOfStream(AUD_Handle handle, AUD_Handle channel, uint32_t data, void* user);
@@ -106,6 +113,7 @@ struct SoundBackend {
     AUD_Handle (*SamplePlay)(AUD_Handle sample);
     int (*SampleStop)(AUD_Handle sample);
     int (*SetEAXParameters)(int environment, float volume, float decay, float damping);
+    uint32_t (*GetDevice)(); // the output's SDL device; may be empty (no device events)
 };
 void SoundSetBackend(const SoundBackend* backend);
 // The audio layer's calls, for a test backend that changes only some of them.

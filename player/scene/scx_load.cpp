@@ -28,10 +28,6 @@ namespace {
     std::exit(code);
 }
 
-std::string texturePath(const char* folder, const char* name) {
-    return std::string(folder) + "/" + name;
-}
-
 } // namespace
 
 void scxLoadScene(_SCX_SCENE* scene, const char* filename) {
@@ -60,16 +56,16 @@ void scxLoadSceneTextures(_SCX_SCENE* scene, const char* folder) {
             if (std::strcmp(mat.texturename, "$framebuffer$.jpg") == 0) {
                 mat.texturehandle = texFramebuffer;
             } else {
-                mat.texturehandle = texRequest(texturePath(folder, mat.texturename).c_str(), mat.magtype);
+                mat.texturehandle = texRequestIn(folder, mat.texturename, mat.magtype);
                 mat.texturebits = static_cast<uint8_t>(texBits(mat.texturehandle));
             }
         }
-        if (mat.envmap) mat.envmaphandle = texRequest(texturePath(folder, mat.envmaptexture).c_str(), 3);
+        if (mat.envmap) mat.envmaphandle = texRequestIn(folder, mat.envmaptexture, 3);
     }
     for (int32_t i = 0; i < scene->objectcount; ++i) {
         _SCX_PARTICLEDATA& p = scene->objects[i].particle;
         // A rejected object emits nothing, so its sprite is not needed.
         if (scene->objects[i].rejected || !p.particleenabled || p.particletexture[0] == '\0') continue;
-        p.particletexturehandle = texRequest(texturePath(folder, p.particletexture).c_str(), 3);
+        p.particletexturehandle = texRequestIn(folder, p.particletexture, 3);
     }
 }

@@ -32,6 +32,7 @@ std::vector<char*> baseArgv;
 
 void releaseBase() {
     if (baseLib && SYS_BaseDone) {
+        ToCStringRelease();
         SYS_BaseDone();
         LogBaseReleased();
     }
@@ -45,10 +46,14 @@ bool displayAvailable() {
     return (x && *x) || (w && *w);
 }
 
-// A text from Base as a short string, or `fallback` when Base gave none.
-std::string shortString(const char* s, const std::string& fallback) {
+// A text from Base as a short string, or `fallback` when Base gave none. The text is a tracked
+// block handed to the caller; it is released here, once copied, so that it does not outlive its
+// use as a leak.
+std::string shortString(char* s, const std::string& fallback) {
     if (!s) return fallback;
-    return std::string(s).substr(0, kShortStringLength);
+    std::string copy = std::string(s).substr(0, kShortStringLength);
+    if (SYS_MemFree) SYS_MemFree(&s);
+    return copy;
 }
 
 } // namespace
@@ -78,7 +83,6 @@ void BindBase(const std::string& moduleFile, const std::vector<std::string>& wor
     if (SYS_BaseInit) SYS_BaseInit(baseLib, static_cast<int>(baseWords.size()), baseArgv.data(), &baseCPU);
     RegisterExitProc("Release base lib ...", kSlotBase, releaseBase);
 
-    // The returned texts are Base's tracked blocks and stay with it, as Base's own users expect.
     if (SYS_PathGet) {
         homeDir = shortString(SYS_PathGet(SYS_PATH_HOME, ""), homeDir);
         systemDir = shortString(SYS_PathGet(SYS_PATH_SYSTEM, ""), systemDir);

@@ -8,10 +8,16 @@
 #include "startup/base.h"
 
 namespace {
-char* pasStr = nullptr;  // the conversion buffer (Base tracked memory), never released
+char* pasStr = nullptr;  // the conversion buffer (Base tracked memory)
 size_t pasStrLength = 0; // the longest text it was taken for
 bool baseReleased = false;
 } // namespace
+
+void ToCStringRelease() {
+    if (pasStr && SYS_MemFree && !baseReleased) SYS_MemFree(&pasStr);
+    pasStr = nullptr;
+    pasStrLength = 0;
+}
 
 void LogBaseReleased() {
     // The block went with Base's other blocks; using it again would write into freed memory.

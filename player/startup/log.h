@@ -17,6 +17,9 @@ void LogLine(std::string_view s);
 // Logs `s` without a line feed (one log line built from several pieces).
 void LogText(std::string_view s);
 
+// Releases the conversion buffer, just before Base stops, so that Base's leak report does not name
+// it. A later ToCString takes a new one.
+void ToCStringRelease();
 // Called once Base has been stopped (exit slot kSlotBase): stopping Base released every tracked block,
 // the conversion buffer among them, and ended the log. Later LogLine and LogText calls do
 // nothing and ToCString no longer uses Base's memory.

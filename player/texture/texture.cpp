@@ -6,6 +6,7 @@
 #include "startup/gl.h"
 #include "startup/im.h"
 #include "startup/log.h"
+#include "glider/ospath.h"
 #include "IM/IM.h"
 
 #include <cstring>
@@ -96,7 +97,27 @@ const struct TexUnitInit {
 } texUnitInit;
 } // namespace
 
+namespace {
+
+// Files that come with the show are read from inside its folder only.
+bool refusedOutside(std::string_view name, bool inside) {
+    if (inside) return false;
+    LogLine("Error occoured ! Texture outside the show's folder refused. ( " + std::string(name) + " )");
+    return true;
+}
+
+} // namespace
+
+int32_t texRequestIn(const char* folder, const char* name, int32_t filter) {
+    const std::string_view n = name ? name : "";
+    // A name is taken below the folder: an absolute one would be read from elsewhere as written.
+    if (refusedOutside(n, !glider::isAbsoluteName(n))) return 0;
+    const std::string dir = folder ? folder : "";
+    return texRequest((dir.empty() ? std::string(n) : dir + "/" + std::string(n)).c_str(), filter);
+}
+
 int32_t texRequest(const char* name, int32_t filter) {
+    if (refusedOutside(name ? name : "", glider::staysInside(name ? name : ""))) return 0;
     std::string_view wanted = nodeName(name);
     passDxtFlags();
 

@@ -34,7 +34,8 @@ void texReset();
 
 // The GL texture of image file `name` with filter type `filter` (0 nearest, 1 linear, 2 nearest
 // with mipmaps, 3 trilinear), loaded and uploaded on first use. Returns 0 (and logs) when the
-// image cannot be loaded, leaving the node free again, or when every node is taken. A filter
+// image cannot be loaded, leaving the node free again, when every node is taken, or (logged) when
+// the name is absolute or climbs out of the runtime folder. A filter
 // outside 0..3 gives a texture without image data.
 int32_t texRequest(const char* name, int32_t filter);
 
@@ -50,6 +51,11 @@ void texUpload(const txBitmap* image, bool nomipmaps);
 // node holds the file), or -1 when an image cannot be loaded: that node keeps its old picture and
 // *why names the file.
 int texReload(std::string_view fileName, std::string* why);
+// texRequest for `name` as one of the show's files names it, below `folder` ("textures", "data"):
+// a name that is absolute, or whose ".." leaves the runtime folder, is refused with one log line
+// and gives 0, as a missing file does.
+int32_t texRequestIn(const char* folder, const char* name, int32_t filter);
+
 // Bits per pixel of the image held under GL texture `handle` (the highest-numbered taken and
 // uploaded node with that glref); 0 when no node holds it.
 int32_t texBits(int32_t handle);

@@ -20,6 +20,11 @@ void LoadProject(KAP_Project* project, const char* fileName);
 
 // Particle slots of every loaded scene.
 constexpr int32_t KAP_PARTICLE_POOL = 5000;
+// Releases what LoadProject allocated for `count` projects and empties their records: each loaded
+// scene once (slots that share a cached scene share its arrays), the interfaces, the operators
+// and their keys. The show calls it only at an end that stops Base (leak report, stop signal), so
+// that Base's leak report names no block of the show. The scene cache is emptied.
+void ReleaseProjects(KAP_Project* projects, int count);
 
 // The process-wide scene cache: one loaded scene per distinct scene file name, shared by every
 // project that names it. It holds at most SCENE_CACHE_SIZE names.

@@ -8,12 +8,14 @@
 #include "startup/log.h"
 #include "interface/ife.h"
 #include "scene/scx.h"
+#include "scx/scx_format.h"
 
 #include <glider/checked.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -110,4 +112,51 @@ void LoadProject(KAP_Project* project, const char* fileName) {
         if (!keys.empty()) std::memcpy(op.keys, keys.data(), keys.size() * sizeof(KAP_Key));
         op.keycount = static_cast<int32_t>(keys.size());
     }
+}
+
+namespace {
+
+// A loaded scene and the copies of it in other slots share their arrays; the first array a scene
+// has tells them apart from other scenes.
+const void* sceneIdentity(const _SCX_SCENE& s) {
+    if (s.particles) return s.particles;
+    if (s.objects) return s.objects;
+    if (s.materials) return s.materials;
+    if (s.camposkeys) return s.camposkeys;
+    if (s.camtargetkeys) return s.camtargetkeys;
+    return s.volume;
+}
+
+template <typename T> void releaseBlock(T*& p) {
+    if (!p) return;
+    void* block = p;
+    SYS_MemFree(&block);
+    p = nullptr;
+}
+
+} // namespace
+
+void ReleaseProjects(KAP_Project* projects, int count) {
+    std::set<const void*> released;
+    for (int k = 0; k < count; ++k) {
+        KAP_Project& p = projects[k];
+        for (int32_t i = 0; p.scenes && i < p.scenecount; ++i) {
+            _SCX_SCENE& scene = p.scenes[i];
+            const void* id = sceneIdentity(scene);
+            if (id && !released.insert(id).second) {
+                std::memset(static_cast<void*>(&scene), 0, sizeof scene); // a copy: already released
+                continue;
+            }
+            ScxFree(&scene, scxTrackedHooks());
+        }
+        for (int32_t i = 0; p.interfaces && i < p.interfacecount; ++i)
+            ifeFree(&p.interfaces[i]);
+        for (int32_t i = 0; p.operators && i < p.operatorcount; ++i)
+            releaseBlock(p.operators[i].keys);
+        releaseBlock(p.scenes);
+        releaseBlock(p.interfaces);
+        releaseBlock(p.operators);
+        p.scenecount = p.interfacecount = p.operatorcount = 0;
+    }
+    SceneCacheReset();
 }

@@ -163,6 +163,31 @@ TEST_F(Sound, ShowSequencePlaysAndSeeks) {
     EXPECT_EQ(PlaylistAddFile(name), 0);
 }
 
+// SDL reports the removal of an output device by its id: only the music's own device counts, once;
+// the unit stays running and the music goes on (in silence, on a real device) until SoundDone.
+TEST_F(Sound, LosingTheOutputDeviceIsReportedOnceAndPlayGoesOn) {
+    EXPECT_FALSE(SoundOutputRemoved(1)); // not running yet
+    ASSERT_EQ(SoundInit(0, nullptr), kSoundOk);
+    const uint32_t device = AUD_GetDevice();
+    ASSERT_NE(device, 0u);
+    std::string name = music("music.ogg", 3.0);
+    ASSERT_EQ(PlaylistAddFile(name), 0);
+    ASSERT_TRUE(PlaylistPlay(0));
+    EXPECT_FALSE(SoundOutputRemoved(device + 1)); // another device
+    EXPECT_TRUE(SoundOutputRemoved(device));
+    EXPECT_FALSE(SoundOutputRemoved(device)); // said once
+    const int64_t before = GetMusicPosition();
+    EXPECT_TRUE(waitFor([before] { return GetMusicPosition() > before; }));
+    SetMusicPosition(176400);
+    EXPECT_GE(GetMusicPosition(), 176400);
+    SoundDone();
+    EXPECT_EQ(AUD_GetDevice(), 0u);
+    // A new start reports a lost device again.
+    ASSERT_EQ(SoundInit(0, nullptr), kSoundOk);
+    EXPECT_TRUE(SoundOutputRemoved(AUD_GetDevice()));
+    SoundDone();
+}
+
 TEST_F(Sound, MusicLoopsAtItsEnd) {
     use(countedLayer());
     ASSERT_EQ(SoundInit(0, nullptr), kSoundOk);

@@ -39,10 +39,13 @@ TEST(Loader, BaseFindsItselfInTheList) {
     EXPECT_STREQ(list->name, "Base");
     EXPECT_EQ(list->hnd, run.api.lib);
     EXPECT_EQ(list->next, nullptr);
-    // The module list is not emptied at the end: its record shows in the leak report.
+    // A module the program leaves open shows in the leak report; Base's own record goes with Base.
+    ASSERT_NE(run.api.SYS_DlOpen("OpenGL32.dll"), nullptr);
     std::string report = run.stop();
-    EXPECT_NE(report.find("Str: 'Base' -> 5 bytes\nSYS_DlAddLib: register new module -> "), std::string::npos)
+    EXPECT_NE(report.find("Str: 'OpenGL32.dll' -> 13 bytes\nSYS_DlAddLib: register new module -> "),
+              std::string::npos)
         << report;
+    EXPECT_EQ(report.find("Str: 'Base'"), std::string::npos) << report;
 }
 
 TEST(Loader, SystemLibraryByItsWindowsName) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -102,6 +103,21 @@ TEST(Log, ConsoleOptionEchoesToStandardOutput) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[test] echoed\n"), std::string::npos);
     EXPECT_NE(run.file("debug.log").find("[test] echoed\n"), std::string::npos);
+}
+
+// A log file that cannot be opened (its folder does not exist) drops the lines for the file, says
+// nothing, and logging goes on: standard output still gets every line with -c.
+TEST(Log, ALogFileThatCannotBeOpenedDropsItsLinesAndLoggingGoesOn) {
+    BaseRun run;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(run.start({"-c", "-debug-log", "no-such-folder\\debug.log"}));
+    run.api.SYS_DbgPrintf("[test] first\n");
+    run.api.SYS_DbgPrintf("[test] second\n");
+    EXPECT_EQ(run.api.errGetLastError(), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[test] first\n[test] second\n"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(run.dir + "/no-such-folder"));
+    EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos);
 }
 
 TEST(Log, LongLinesAreCutAt4095Characters) {

@@ -194,6 +194,19 @@ TEST_F(IfeLoad, DamagedFilesReportFileAndLine) {
     EXPECT_EQ(ifeTryLoad(&iface, "data", "textures", message, sizeof message), 2); // a folder
 }
 
+// Bytes of a damaged file quoted in the message cannot reach the terminal as they are.
+TEST_F(IfeLoad, DamagedBytesAreShownEscapedInTheMessage) {
+    const std::string text = "1\x1b]0;t\x07\xff"
+                             "2\n";
+    ASSERT_TRUE(texfiles::save("data/bad.ife", std::vector<uint8_t>(text.begin(), text.end())));
+    char message[256] = "";
+    EXPECT_EQ(ifeTryLoad(&iface, "data\\bad.ife", "textures", message, sizeof message), 106);
+    const std::string m = message;
+    EXPECT_NE(m.find("\"1\\x1B]0;t\\x07\\xFF2\" is not a whole number"), std::string::npos) << m;
+    for (unsigned char c : m)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << static_cast<int>(c);
+}
+
 using IfeLoadDeathTest = IfeLoad;
 
 TEST_F(IfeLoadDeathTest, DamagedFileEndsTheProcess) {

@@ -2,10 +2,12 @@
 // show, the project-time formula and the music's byte offsets.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 #include "loop/frame_loop.h"
 #include "loop/options.h"
+#include "loop/stop_signal.h"
 #include "loop/window.h"
 
 namespace {
@@ -182,6 +184,26 @@ TEST(FrameLoop, TheQuitFlagEndsTheLoopAfterTheCurrentFrame) {
     loop.present = [] { return true; };
     FrameLoopRun(loop);
     EXPECT_EQ(loop.framesDone, 1u);
+}
+
+// A stop signal arriving while a frame is drawn ends the loop once that frame is presented; the
+// signal is only recorded, so the process goes on to its orderly end.
+TEST(FrameLoop, AStopSignalEndsTheLoopAfterTheCurrentFrame) {
+    StopSignalsInstall();
+    FrameLoop loop = makeLoop(1000, 0, false);
+    FrameLoopStart(loop);
+    static int presented;
+    presented = 0;
+    loop.present = [] {
+        if (++presented == 2) raise(SIGTERM);
+        return false;
+    };
+    FrameLoopRun(loop);
+    EXPECT_EQ(loop.framesDone, 2u);
+    EXPECT_EQ(StopSignalCaught(), SIGTERM);
+    EXPECT_EQ(StopSignalExitCode(SIGTERM), 143);
+    StopSignalReset();
+    signal(SIGTERM, SIG_DFL);
 }
 
 TEST(FrameLoop, ProjectTimeFormula) {

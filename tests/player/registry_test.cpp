@@ -119,16 +119,22 @@ TEST_F(Registry, FatalErrorLogsTheMessageThenRunsTheExitSteps) {
 }
 
 TEST_F(Registry, ToCStringReusesItsBufferUntilALongerText) {
-    // The buffer is process-wide; "ab" takes a block unless an earlier call already did.
+    // The buffer is process-wide: released first, so that "ab" takes the first block.
+    ToCStringRelease();
+    const int taken = FakeBase::blocksTaken, freed = FakeBase::blocksFreed;
     EXPECT_STREQ(ToCString("ab"), "ab");
-    const int afterShort = FakeBase::blocksTaken;
+    EXPECT_EQ(FakeBase::blocksTaken, taken + 1);
     const std::string hundred(100, 'x');
     EXPECT_EQ(std::string(ToCString(hundred)), hundred);
-    EXPECT_EQ(FakeBase::blocksTaken, afterShort + 1);
+    EXPECT_EQ(FakeBase::blocksTaken, taken + 2);
+    EXPECT_EQ(FakeBase::blocksFreed, freed + 1); // the old block goes when a new one is taken
     EXPECT_STREQ(ToCString("abc"), "abc");
-    EXPECT_EQ(FakeBase::blocksTaken, afterShort + 1);
-    // The old block is released when a new one is taken.
-    EXPECT_EQ(FakeBase::blocksFreed, FakeBase::blocksTaken - 1);
+    EXPECT_EQ(FakeBase::blocksTaken, taken + 2);
+    // Released before Base stops, so that Base's leak report does not name it.
+    ToCStringRelease();
+    EXPECT_EQ(FakeBase::blocksFreed, freed + 2);
+    ToCStringRelease(); // nothing left to release
+    EXPECT_EQ(FakeBase::blocksFreed, freed + 2);
 }
 
 TEST_F(Registry, ToCStringKeepsAtMost255Characters) {

@@ -49,7 +49,7 @@ namespace {
 
 RunResult run(const std::string& dir, const std::vector<std::string>& args,
               const std::map<std::string, std::string>& env, const std::string& cwd,
-              const std::string& interruptOn) {
+              const std::string& interruptOn, int signal, int afterMs) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
@@ -97,16 +97,22 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
     RunResult r;
     pid_t pid;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        bool reaped = false; // a child that ended on its own is reaped by the poll below
         if (!interruptOn.empty()) {
+            auto ended = [&] {
+                if (!reaped && waitpid(pid, &status, WNOHANG) == pid) reaped = true;
+                return reaped;
+            };
             for (int i = 0; i < 600; ++i) {
                 if (readFile(outFile).find(interruptOn) != std::string::npos) break;
-                if (waitpid(pid, nullptr, WNOHANG) != 0) break;
+                if (ended()) break;
                 usleep(100000);
             }
-            kill(pid, SIGINT);
+            if (afterMs > 0 && !ended()) usleep(static_cast<useconds_t>(afterMs) * 1000);
+            if (!ended()) kill(pid, signal);
         }
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        while (!reaped && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
     }
@@ -119,12 +125,13 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
 
 RunResult runPlayer(const std::string& dir, const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env, const std::string& cwd) {
-    return run(dir, args, env, cwd, "");
+    return run(dir, args, env, cwd, "", 0, 0);
 }
 
 RunResult runPlayerUntil(const std::string& dir, const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env, const std::string& text) {
-    return run(dir, args, env, "", text);
+                         const std::map<std::string, std::string>& env, const std::string& text, int signal,
+                         int afterMs) {
+    return run(dir, args, env, "", text, signal, afterMs);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

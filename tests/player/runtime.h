@@ -22,10 +22,11 @@ std::string fakeModule(const char* name);
 // on SDL's offscreen video and dummy audio drivers, with `env` added.
 RunResult runPlayer(const std::string& dir, const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env = {}, const std::string& cwd = "");
-// As runPlayer, but once the output shows `text` (within 60 s) the player gets SIGINT, which SDL
-// turns into a quit request.
+// As runPlayer, but once the output shows `text` (within 60 s) and `afterMs` more have passed, the
+// player gets `signal` (SIGINT by default), which stops it in order (see stop_signal.h).
 RunResult runPlayerUntil(const std::string& dir, const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env, const std::string& text);
+                         const std::map<std::string, std::string>& env, const std::string& text,
+                         int signal = 2, int afterMs = 0);
 // The lines of a text.
 std::vector<std::string> linesOf(const std::string& text);
 // The lines that begin with `prefix`, in order.

@@ -2,6 +2,7 @@
 // missing, GX failing to start, IM missing, Base missing; the usage errors and --help.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "base_api.h"
@@ -33,6 +34,12 @@ void expectExitSteps(const std::string& log) {
     const size_t release = log.find("[exit] call : Release base lib ...\n");
     ASSERT_NE(release, std::string::npos);
     EXPECT_NE(log.find("--- stoped : ", release), std::string::npos) << log;
+}
+
+// A leak report that names no block: Base's frame around the one line for an empty list.
+void expectCleanLeakReport(const std::string& report) {
+    EXPECT_NE(report.find("\nNo memory allocated.\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find(" bytes\n"), std::string::npos) << report;
 }
 
 } // namespace
@@ -187,17 +194,92 @@ TEST(PlayerStartup, WithoutAWindowItSaysSoAndEndsWith69) {
     EXPECT_EQ(log.find("[gl] --- check extensions:"), std::string::npos) << log;
 }
 
-TEST(PlayerStartup, WithoutSoundItSaysSoAndPlaysInSilenceUntilAskedToQuit) {
+TEST(PlayerStartup, WithoutSoundItSaysSoAndPlaysInSilenceUntilStopped) {
     std::string dir = makeRuntime("nosound", {builtModule("Base"), fakeModule("GX"), fakeModule("IM")});
     std::string why;
     ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
     RunResult r = runPlayerUntil(dir, {"-v", "--window"}, {{"SDL_AUDIODRIVER", "no-such-driver"}},
-                                 "the show plays without it");
-    // The quit request ends the show normally.
-    EXPECT_EQ(r.code, 0) << r.output;
+                                 "the show plays without it", SIGTERM, 500);
+    // Still playing half a second later: only the stop signal ends it.
+    EXPECT_EQ(r.code, 128 + SIGTERM) << r.output;
     EXPECT_NE(r.output.find("glider: no music: no audio device can be opened"), std::string::npos)
         << r.output;
     std::string log = readFile(dir + "/debug.log");
-    EXPECT_NE(log.find("[init] no music: no audio device can be opened\n"), std::string::npos) << log;
+    EXPECT_EQ(linesStartingWith(log, "[init] no music"),
+              std::vector<std::string>{"[init] no music: no audio device can be opened"})
+        << log;
+    EXPECT_NE(log.find("[exit] stopped by signal 15."), std::string::npos) << log;
+}
+
+// A music file that is missing or cannot be played: said once, and the show plays on.
+TEST(PlayerStartup, WithoutItsMusicFileTheShowSaysSoAndPlaysOn) {
+    for (const char* damage : {"missing", "a folder in its place"}) {
+        SCOPED_TRACE(damage);
+        std::string dir = makeRuntime("nomusic", {builtModule("Base"), fakeModule("GX"), fakeModule("IM")});
+        std::string why;
+        ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
+        std::filesystem::remove(dir + "/data/music.ogg");
+        if (std::string(damage) != "missing") std::filesystem::create_directory(dir + "/data/music.ogg");
+        RunResult r = runPlayerUntil(dir, {"-v", "--window"}, {}, "the show plays without it", SIGTERM, 500);
+        EXPECT_EQ(r.code, 128 + SIGTERM) << r.output;
+        EXPECT_NE(r.output.find("glider: no music: data/music.ogg cannot be played"), std::string::npos)
+            << r.output;
+        std::string log = readFile(dir + "/debug.log");
+        EXPECT_EQ(linesStartingWith(log, "[init] no music"),
+                  std::vector<std::string>{"[init] no music: data/music.ogg cannot be played"})
+            << log;
+    }
+}
+
+// SIGINT and SIGTERM while the show plays end it in order: the exit procedures run, the log ends
+// with Base's closing line, the leak report is written when asked for, and the exit code is the
+// shell's code for the signal.
+TEST(PlayerEnd, AStopSignalWhilePlayingRunsTheExitStepsAndEndsWithItsCode) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        std::string dir = makeRuntime("signal", {builtModule("Base"), fakeModule("GX"), fakeModule("IM")});
+        std::string why;
+        ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
+        // The last loading step logs the third project's interfaces; a second later the show plays.
+        RunResult r =
+            runPlayerUntil(dir, {"-c", "--window", "-debug-memleak"}, {}, "[init] --- end", sig, 1500);
+        EXPECT_EQ(r.code, 128 + sig) << r.output;
+        std::string log = readFile(dir + "/debug.log");
+        std::vector<std::string> exits{"[exit] stopped by signal " + std::to_string(sig) + "."};
+        const std::vector<std::string> steps = expectedExitLines();
+        exits.insert(exits.end(), steps.begin(), steps.end());
+        EXPECT_EQ(linesStartingWith(log, "[exit]"), exits) << log;
+        // Base's closing line is the last line of the log.
+        std::vector<std::string> lines = linesOf(log);
+        while (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("--- stoped : ", 0), 0u) << log;
+        // The show's records went before Base stopped: the report names no block.
+        expectCleanLeakReport(readFile(dir + "/debug.mem"));
+    }
+}
+
+// The normal end leaves Base loaded, so it never wrote the leak report; asked for, the report is
+// written, and it names no block. The exit code stays the normal end's.
+TEST(PlayerEnd, TheLeakReportIsWrittenAtTheNormalEndWhenAskedFor) {
+    std::string dir = makeRuntime("memleak", {builtModule("Base"), fakeModule("GX"), builtModule("IM")});
+    std::string why;
+    ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
+    std::string frames = dir + "/frames";
+    std::filesystem::create_directory(frames);
+    RunResult r =
+        runPlayer(dir, {"-v", "-debug-memleak", "--capture", frames, "--fps", "10", "--to", "1000"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    expectCleanLeakReport(readFile(dir + "/debug.mem"));
+    std::string log = readFile(dir + "/debug.log");
+    EXPECT_NE(log.find("--- stoped : "), std::string::npos) << log;
+    // Without the option the normal end is as it always was: Base stays, no report, no exit steps.
+    std::filesystem::remove(dir + "/debug.mem");
+    r = runPlayer(dir, {"-v", "--capture", frames, "--fps", "10", "--to", "1000"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/debug.mem"));
+    log = readFile(dir + "/debug.log");
     EXPECT_TRUE(linesStartingWith(log, "[exit]").empty()) << log;
+    EXPECT_EQ(log.find("--- stoped : "), std::string::npos) << log;
 }

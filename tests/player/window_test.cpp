@@ -131,3 +131,45 @@ TEST(Window, TheRenderSizePictureIsReadBack) {
     EXPECT_EQ(again, rgb);
     CloseWindow();
 }
+
+// A window the viewer hides, minimizes or resizes does not stop the show: frames go on against the
+// clock without a quit, and the picture keeps its render size whatever the window's size.
+TEST(Window, HiddenMinimizedOrResizedWindowsKeepTheShowGoing) {
+    startCore();
+    displayRequest.hidden = false; // a window the viewer can see, as in play
+    ASSERT_TRUE(OpenWindow()) << SDL_GetError();
+    SDL_Window* window = WindowHandle();
+    FrameLoop loop;
+    loop.clock = RealClock();
+    loop.present = PresentFrame;
+    loop.keys = keyFlags;
+    FrameLoopStart(loop);
+    FrameDriver driver;
+    SDL_HideWindow(window);
+    driver.frameLimit = 3;
+    FrameLoopRun(loop, driver);
+    EXPECT_EQ(loop.framesDone, 3u);
+    EXPECT_EQ(quitFlag, 0);
+    SDL_ShowWindow(window);
+    SDL_MinimizeWindow(window);
+    driver.frameLimit = 6;
+    FrameLoopRun(loop, driver);
+    EXPECT_EQ(loop.framesDone, 6u);
+    EXPECT_EQ(quitFlag, 0);
+    SDL_RestoreWindow(window);
+    struct {
+        int w, h;
+    } const sizes[] = {{1, 1}, {2000, 40}, {40, 2000}, {320, 200}};
+    std::vector<uint8_t> rgb(320 * 200 * 3);
+    for (const auto& size : sizes) {
+        SDL_SetWindowSize(window, size.w, size.h);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_FALSE(PresentFrame()) << size.w << "x" << size.h;
+        ASSERT_TRUE(ReadRenderPicture(rgb.data()));
+        EXPECT_EQ(rgb[2], 255) << size.w << "x" << size.h; // the render-size picture, untouched
+        EXPECT_EQ(rgb[rgb.size() - 1], 255);
+    }
+    CloseWindow();
+    displayRequest.hidden = true;
+}

@@ -166,6 +166,48 @@ TEST_F(TexCache, MissingFileFreesTheNodeAndGivesZero) {
     EXPECT_EQ(texNodes[0].glref, t);
 }
 
+// Names written inside the show's files are read from inside its folder: an absolute name (here
+// one of a file that exists) or one whose ".." climbs out is refused before any file is looked
+// at, with one line and no node taken, and gives 0 as a missing file does.
+TEST_F(TexCache, NamesLeavingTheShowFolderAreRefusedLikeMissingFiles) {
+    ASSERT_TRUE(texfiles::writeTga("outside.tga", 8, 8, 24, texfiles::pattern(8, 8)));
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string outside = std::string(cwd) + "/outside.tga";
+    struct {
+        const char* folder;
+        std::string name;
+    } const refused[] = {
+        {"textures", outside}, // absolute
+        {"textures", "..\\..\\outside.tga"},
+        {"textures", "../../outside.tga"},
+        {"textures", "a\\..\\..\\..\\outside.tga"},
+        {"textures", "\\outside.tga"},
+        {"textures", "C:\\outside.tga"},
+        {"", "../outside.tga"},
+    };
+    for (const auto& c : refused) {
+        const size_t before = readFile(testLogPath()).size();
+        EXPECT_EQ(texRequestIn(c.folder, c.name.c_str(), 1), 0) << c.name;
+        const std::string added = readFile(testLogPath()).substr(before);
+        // Named as the cache would name the file: below its folder, or as written when absolute.
+        const bool absolute = c.name[0] == '/' || c.name[0] == '\\' || c.name[1] == ':';
+        const std::string shown = absolute || !*c.folder ? c.name : std::string(c.folder) + "/" + c.name;
+        EXPECT_EQ(added, "Error occoured ! Texture outside the show's folder refused. ( " + shown + " )\n")
+            << c.name;
+        EXPECT_EQ(takenNodes(), 0) << c.name;
+    }
+    // A path the cache is handed straight is held to the same rule.
+    EXPECT_EQ(texRequest("textures/../../outside.tga", 1), 0);
+    EXPECT_EQ(takenNodes(), 0);
+    // The names the show's own files use load as before, ".." that stays inside included.
+    EXPECT_NE(texRequestIn("textures", "a.tga", 1), 0);
+    EXPECT_NE(texRequestIn("textures", "..\\textures\\alpha.tga", 1), 0);
+    EXPECT_NE(texRequestIn("", "textures\\A.tga", 1), 0);
+    EXPECT_STREQ(texNodes[0].name, "textures/a.tga");
+    EXPECT_EQ(takenNodes(), 3);
+}
+
 TEST_F(TexCache, FullCacheGivesZeroButStillHits) {
     int32_t t = texRequest("textures/a.tga", 1);
     for (int i = 1; i < TEX_NODES; ++i) {

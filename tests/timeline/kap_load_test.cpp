@@ -44,6 +44,16 @@ IfeInterfaceSpec bufferInterface(const char* buffer) {
 
 class KapLoad : public GLTest {};
 
+// The number of live blocks in Base's tracked allocator, from its report.
+int liveBlocks() {
+    glTestBase().SYS_MemInfo("blocks.mem");
+    std::string report = readFile("blocks.mem");
+    int n = 0;
+    for (size_t at = report.find(" bytes\n"); at != std::string::npos; at = report.find(" bytes\n", at + 1))
+        ++n;
+    return n;
+}
+
 TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
     enterShowFolder("kapload");
     for (int b = 0; b < 8; ++b)
@@ -234,6 +244,7 @@ TEST_F(KapLoad, ProjectsShareTheirScenesThroughTheCache) {
     ASSERT_TRUE(kapWriteFile(second, "data/part2.kap"));
 
     ifeLoadingCounter = 0;
+    const int blocksBefore = liveBlocks();
     KAP_Project a, b;
     LoadProject(&a, "data\\part1.kap");
     ASSERT_EQ(a.scenecount, 1);
@@ -265,7 +276,15 @@ TEST_F(KapLoad, ProjectsShareTheirScenesThroughTheCache) {
     size_t at = log.find("[CACHE] cached load ring.scx");
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_NE(log.find("[CACHE] cached load ring.scx", at + 1), std::string::npos) << "once per slot";
-    SceneCacheReset();
+
+    // Released at an end that stops Base: the shared scene once, every block the loads took.
+    KAP_Project both[2] = {a, b};
+    ReleaseProjects(both, 2);
+    EXPECT_EQ(liveBlocks(), blocksBefore);
+    EXPECT_EQ(both[0].scenes, nullptr);
+    EXPECT_EQ(both[1].operators, nullptr);
+    EXPECT_EQ(both[1].scenecount, 0);
+    EXPECT_EQ(SceneCacheCount(), 0);
 }
 
 // Loading a scene takes Base's tracked memory and GL: the fixture starts both.

@@ -319,14 +319,22 @@ TEST_F(Operators, SkippedOperatorsAreLoggedOnceEach) {
     const std::vector<KapOperatorSpec> ops = {withValue(flicker, 1000), withValue(camera, 1000),
                                               withValue(kapBufferOverlay(0, 0, 0, 77, 0), 1000),
                                               withValue(kapInterface(5), 1000)};
+    // Once per operator type and fault for the whole process: an earlier test may have logged the
+    // same fault with another index, so this test adds at most one line each.
+    const size_t before = readFile(glTestLogPath()).size();
     for (int frame = 0; frame < 3; ++frame)
         render(ops);
-    const std::string log = readFile(glTestLogPath());
-    EXPECT_EQ(countOf(log, "[kap] effect 4001 needs the project's first scene, which it lacks: skipped"), 1u)
+    const std::string log = readFile(glTestLogPath()).substr(before);
+    EXPECT_LE(countOf(log, "[kap] effect 4001 needs the project's first scene, which it lacks: skipped"), 1u)
         << log;
-    EXPECT_EQ(countOf(log, "[kap] operator type 7 names scene 0 (the project has 0): skipped"), 1u);
-    EXPECT_EQ(countOf(log, "[kap] operator type 1005 names buffer 77 (there are 8): skipped"), 1u);
-    EXPECT_EQ(countOf(log, "[kap] operator type 1002 names interface 5 of 0: skipped"), 1u);
+    EXPECT_LE(countOf(log, "[kap] operator type 7 names scene 0 (the project has 0): skipped"), 1u);
+    EXPECT_LE(countOf(log, "[kap] operator type 1005 names buffer 77 (there are 8): skipped"), 1u);
+    EXPECT_LE(countOf(log, "[kap] operator type 1002 names interface 5 of 0: skipped"), 1u);
+    // Over the whole run each fault was said, and said once.
+    const std::string all = readFile(glTestLogPath());
+    EXPECT_EQ(countOf(all, "[kap] operator type 1005 names buffer "), 1u) << all;
+    EXPECT_EQ(countOf(all, "[kap] operator type 1002 names interface "), 1u) << all;
+    EXPECT_EQ(countOf(all, "[kap] operator type 7 names scene "), 1u) << all;
 }
 
 TEST_F(Operators, EmptyAndKeylessProjectsRenderNothing) {
