@@ -68,6 +68,8 @@ KAP_Project* ShowProject(int k) {
 
 const char* ShowProjectFile(int k) {
     return k >= 0 && k < kProjects ? kProjectFiles[k] : nullptr;
+}
+
 void ShowReleaseResources() {
     ReleaseProjects(projects, kProjects);
     ifeFree(&hBlur);
