@@ -14,13 +14,16 @@ struct PlayerOptions {
     bool window = false;  // --window: a normal window of the render size
     uint16_t width = 800; // --size WxH: the render size
     uint16_t height = 600;
-    bool capture = false;               // --capture DIR
+    bool capture = false;               // --capture DIR or --video FILE (or both)
     bool benchmark = false;             // --benchmark: render the span off-line, time it, no output
-    std::string captureDir;             // absolute Linux path of an existing folder
-    uint32_t fps = 30;                  // --fps N
+    std::string captureDir;             // --capture DIR: absolute Linux path (made when missing)
+    uint32_t fps = 30;                  // --fps N or N/D: the frame rate fps / fpsDenominator
+    uint32_t fpsDenominator = 1;
     uint32_t from = 0;                  // --from MS
     uint32_t to = 124000;               // --to MS
-    std::string video;                  // --video FILE (absolute Linux path)
+    std::string video;                  // --video FILE (absolute Linux path, .mp4 or .mkv)
+    uint32_t crf = 20;                  // --crf N: the video's constant quality, 0 (lossless) to 51
+    uint32_t blurSamples = 1;           // --blur-samples N: renders averaged into each frame
     std::vector<std::string> baseWords; // every other word, in order, for Base
     bool debugKeys = false;             // the first of Base's words is exactly "-debug"
 };
