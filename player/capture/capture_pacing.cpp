@@ -19,6 +19,7 @@ uint64_t CaptureFrameSample(uint64_t n, FrameRate rate) {
 }
 
 uint32_t CaptureResumeTime(uint64_t n, FrameRate rate) {
-    const uint64_t scaled = n * 1000ull * rate.den;
-    return static_cast<uint32_t>((scaled + rate.num - 1) / rate.num);
+    // Frame n's own show time: at most 1000 frames per second, the frames lie at least 1 ms
+    // apart, so the time rounded down still lies after frame n - 1 and CaptureFrameAt gives n.
+    return CaptureFrameTime(n, rate);
 }

@@ -22,5 +22,6 @@ uint64_t CaptureFrameAt(uint32_t ms, FrameRate rate);
 uint32_t CaptureFrameTime(uint64_t n, FrameRate rate, uint32_t sub = 0, uint32_t subs = 1);
 // The music sample at which frame n begins: floor(n x den x 44100 / num).
 uint64_t CaptureFrameSample(uint64_t n, FrameRate rate);
-// The smallest --from in milliseconds whose first frame is n (the resume point after frame n - 1).
+// A --from in milliseconds whose first frame is n (the resume point after frame n - 1): the show
+// time of frame n.
 uint32_t CaptureResumeTime(uint64_t n, FrameRate rate);

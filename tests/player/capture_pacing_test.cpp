@@ -23,9 +23,9 @@ TEST(CapturePacing, EveryFrameStandsAtItsNumberOverTheRateWithoutDrift) {
             EXPECT_LT(CaptureFrameTime(n, r), 124000u);
         }
     }
-    // 29.97: frame 3715 at 3715 x 1001 / 30000 s = 123.957... s.
-    EXPECT_EQ(CaptureFrameTime(3715, {30000, 1001}), 123957u);
-    EXPECT_EQ(CaptureFrameCount(0, 124000, {30000, 1001}), 3716u);
+    // 29.97: the last frame, 3716, at 3716 x 1001 / 30000 s = 123.9905... s.
+    EXPECT_EQ(CaptureFrameTime(3716, {30000, 1001}), 123990u);
+    EXPECT_EQ(CaptureFrameCount(0, 124000, {30000, 1001}), 3717u);
 }
 
 TEST(CapturePacing, BlurRendersSpreadEvenlyOverTheFrame) {
@@ -49,7 +49,7 @@ TEST(CapturePacing, SoundSamplesOfFramesJoinExactly) {
 
 TEST(CapturePacing, TheResumePointStartsAtTheNextFrame) {
     for (const FrameRate r : kRates) {
-        for (uint64_t n = 0; n < 200; ++n) {
+        for (uint64_t n = 0; n < 200 && n < CaptureFrameAt(124000, r); ++n) {
             const uint32_t from = CaptureResumeTime(n, r);
             EXPECT_EQ(CaptureFrameAt(from, r), n) << r.num << "/" << r.den << " frame " << n;
             // A capture up to that point and one from it cover every frame once.

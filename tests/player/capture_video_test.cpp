@@ -72,8 +72,10 @@ TEST(CaptureVideo, Mp4AndMatroskaHoldTheFramesAtTheirRateWithSoundOfTheSameLengt
     struct Case {
         const char* file;
         const char* container;
+        double extraSamples; // AAC frames of encoder priming and padding the container cannot trim
     };
-    for (const Case c : {Case{"show.mp4", "mov,mp4,m4a,3gp,3g2,mj2"}, Case{"show.mkv", "matroska,webm"}}) {
+    for (const Case c :
+         {Case{"show.mp4", "mov,mp4,m4a,3gp,3g2,mj2", 1024}, Case{"show.mkv", "matroska,webm", 2048}}) {
         const std::string video = out + "/" + c.file;
         RunResult r = runPlayer(dir, {"--video", video, "--fps", "10", "--from", "1000", "--to", "3000", "--size", "160x120"});
         ASSERT_EQ(r.code, 0) << r.output;
@@ -85,12 +87,17 @@ TEST(CaptureVideo, Mp4AndMatroskaHoldTheFramesAtTheirRateWithSoundOfTheSameLengt
         EXPECT_EQ(p.height, 120);
         EXPECT_EQ(p.rateNum * 1, p.rateDen * 10) << p.rateNum << "/" << p.rateDen;
         ASSERT_EQ(p.frameTimes.size(), 20u) << c.file;
+        // Matroska has no edit list: both of its streams start after the AAC encoder's priming
+        // (1024 samples, 23 ms), together, where MP4 starts them at 0.
+        EXPECT_LT(p.frameTimes[0], 0.024);
         for (size_t k = 0; k < p.frameTimes.size(); ++k)
-            EXPECT_NEAR(p.frameTimes[k], k * 0.1, 1e-3) << c.file << " frame " << k;
+            EXPECT_NEAR(p.frameTimes[k] - p.frameTimes[0], k * 0.1, 1e-3) << c.file << " frame " << k;
         ASSERT_TRUE(p.hasSound);
         EXPECT_EQ(p.sampleRate, 44100);
-        // 2 s of sound, as long as the 20 frames, within one AAC frame of 1024 samples.
-        EXPECT_NEAR(static_cast<double>(p.soundSamples), 88200.0, 1024.0) << c.file;
+        // 2 s of sound, as long as the 20 frames: MP4's edit list trims the AAC encoder's priming
+        // (up to one frame of 1024 samples left); Matroska keeps priming and padding.
+        EXPECT_GE(static_cast<double>(p.soundSamples), 88200.0) << c.file;
+        EXPECT_LE(static_cast<double>(p.soundSamples), 88200.0 + c.extraSamples) << c.file;
         EXPECT_TRUE(leftovers(out).empty());
     }
 }
