@@ -1,12 +1,11 @@
-// PNG frame compression on real show frames: the image module's own run-and-Huffman deflate
-// encoder (deflate_rle.cpp) against libdeflate at level 1, on the same SUB-filtered rows. The
-// frames are the built show's, captured by the built player at 20, 21 and 22 s (or the PNG files
-// of the folder named by GLIDER_BENCH_FRAMES). Counters: both times, their ratio (libdeflate's
-// time / ours: the hand-written encoder stays only at 1.5 or more with no larger output) and both
-// output sizes.
+// PNG frame compression on real show frames: the image module's zlib packing (libdeflate at
+// level 1, zlib_pack.cpp) against zlib's own level 1 (what libpng would use), on the same
+// SUB-filtered rows. The frames are the built show's, captured by the built player at 20, 21 and
+// 22 s (or the PNG files of the folder named by GLIDER_BENCH_FRAMES). Counters: both times, their
+// ratio (zlib's time / ours) and both output sizes.
 #include <benchmark/benchmark.h>
-#include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -84,28 +83,29 @@ void BM_FrameDeflate(benchmark::State& state) {
         state.SkipWithError("no show frames (build the show, or set GLIDER_BENCH_FRAMES)");
         return;
     }
-    libdeflate_compressor* peer = libdeflate_alloc_compressor(1);
     std::vector<uint8_t> out;
     size_t oursBytes = 0, peerBytes = 0, inBytes = 0;
     for (const Filtered& f : frames) inBytes += f.rows.size();
-    out.resize(std::max(im::deflateRleBound(inBytes), libdeflate_zlib_compress_bound(peer, inBytes)));
+    out.resize(std::max<size_t>(im::zlibPackBound(inBytes), compressBound(inBytes)));
     paired(
         state,
         [&] {
             oursBytes = 0;
             for (const Filtered& f : frames)
-                oursBytes += im::deflateRle(f.rows.data(), f.rows.size(), out.data(), false);
+                oursBytes += im::zlibPack(f.rows.data(), f.rows.size(), out.data(), out.size(), false);
         },
         [&] {
             peerBytes = 0;
-            for (const Filtered& f : frames)
-                peerBytes += libdeflate_zlib_compress(peer, f.rows.data(), f.rows.size(), out.data(), out.size());
+            for (const Filtered& f : frames) {
+                uLongf n = static_cast<uLongf>(out.size());
+                compress2(out.data(), &n, f.rows.data(), static_cast<uLong>(f.rows.size()), 1);
+                peerBytes += n;
+            }
         },
         1, static_cast<int64_t>(inBytes));
     state.counters["ours_bytes"] = static_cast<double>(oursBytes);
     state.counters["peer_bytes"] = static_cast<double>(peerBytes);
     state.counters["frames"] = static_cast<double>(frames.size());
-    libdeflate_free_compressor(peer);
 }
 BENCHMARK(BM_FrameDeflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
