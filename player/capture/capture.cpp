@@ -3,7 +3,6 @@
 // orderly end on a failed write or a stop signal.
 #include "capture/capture.h"
 
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -203,13 +202,10 @@ bool writeOutputs(Outputs& out, CaptureFrame& f, std::string* why) {
     return true;
 }
 
-// The worker runs at the idle scheduling class: it writes and encodes in the time the renderer
-// leaves over, and the renderer waits for it only when the queue is full. At normal priority it
-// takes cores from the renderer's rasterizer threads, and one of those preempted holds up the
-// whole frame.
+// The worker runs at normal priority beside the renderer: the renderer waits for it only when
+// the queue is full. (At the idle scheduling class, or niced, any other busy program on the
+// machine starves the encoder, and the capture with it.)
 void workerMain(FrameQueue* q, Outputs* out) {
-    sched_param idle{};
-    sched_setscheduler(0, SCHED_IDLE, &idle); // best effort: refused, the worker runs as before
     for (CaptureFrame f; FrameQueueTake(*q, &f);) {
         std::string why;
         if (!writeOutputs(*out, f, &why)) {
