@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         unsigned a = 0, b = 0;
-        if (std::strncmp(argv[i], "--span=", 7) == 0 && std::sscanf(argv[i] + 7, "%u:%u", &a, &b) == 2 && a < b) {
+        if (std::strncmp(argv[i], "--span=", 7) == 0 && std::sscanf(argv[i] + 7, "%u:%u", &a, &b) == 2 &&
+            a < b) {
             spanFrom = a;
             spanTo = b;
         } else {

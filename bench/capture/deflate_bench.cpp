@@ -31,7 +31,8 @@ std::vector<Filtered> frames;
 
 bool capture(const std::string& dir) {
     const std::string glider = std::string(GLIDER_SHOW_DIR) + "/glider";
-    std::vector<std::string> args = {glider, "--capture", dir, "--fps", "1", "--from", "20000", "--to", "23000"};
+    std::vector<std::string> args = {glider,   "--capture", dir,    "--fps", "1",
+                                     "--from", "20000",     "--to", "23000"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -85,7 +86,8 @@ void BM_FrameDeflate(benchmark::State& state) {
     }
     std::vector<uint8_t> out;
     size_t oursBytes = 0, peerBytes = 0, inBytes = 0;
-    for (const Filtered& f : frames) inBytes += f.rows.size();
+    for (const Filtered& f : frames)
+        inBytes += f.rows.size();
     out.resize(std::max<size_t>(im::zlibPackBound(inBytes), compressBound(inBytes)));
     paired(
         state,

@@ -3,7 +3,6 @@
 // orderly end on a failed write or a stop signal.
 #include "capture/capture.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -61,10 +60,10 @@ struct FrameTimes {
 struct CaptureRun {
     const CaptureSettings* settings = nullptr;
     FrameRate rate;
-    uint32_t subs = 1;   // renders per frame
-    uint64_t first = 0;  // first frame number
-    uint64_t total = 0;  // frames of the span
-    uint64_t step = 0;   // renders done (frame first + step / subs, render step % subs)
+    uint32_t subs = 1;  // renders per frame
+    uint64_t first = 0; // first frame number
+    uint64_t total = 0; // frames of the span
+    uint64_t step = 0;  // renders done (frame first + step / subs, render step % subs)
     FrameQueue* queue = nullptr;
     std::vector<uint8_t> render; // one render read back (motion blur)
     std::vector<uint16_t> sum;   // renders summed (motion blur)
@@ -73,12 +72,15 @@ struct CaptureRun {
 };
 
 // The loop's presentation ends the run early after a stop signal or a failed write; the loop
-// has no other way to hear of either.
+// has no other way to hear of either. A stop signal waits for the end of the current frame
+// (its last blur render); a failed write ends the run at once.
 std::atomic<bool> stopRequested{false};
+const CaptureRun* presenting = nullptr;
 
 bool presentOrStop() {
     const bool quit = PresentFrame();
-    if (StopSignalCaught()) stopRequested = true;
+    const bool frameDone = !presenting || presenting->step % presenting->subs == 0;
+    if (StopSignalCaught() && frameDone) stopRequested = true;
     return quit || stopRequested;
 }
 
@@ -194,9 +196,11 @@ bool writeOutputs(Outputs& out, CaptureFrame& f, std::string* why) {
     }
     if (out.music && count && !WavStreamAppend(&out.wav, samples, count, why)) return false;
     const CaptureSettings& s = *out.settings;
-    if (out.frames && !CaptureWritePng(s.dir, f.index, out.width, out.height, f.rgb.data(), why)) return false;
+    if (out.frames && !CaptureWritePng(s.dir, f.index, out.width, out.height, f.rgb.data(), why))
+        return false;
     if (out.video) {
-        if (!VideoAddFrame(out.video, f.rgb.data(), static_cast<int64_t>(f.index - out.first), why)) return false;
+        if (!VideoAddFrame(out.video, f.rgb.data(), static_cast<int64_t>(f.index - out.first), why))
+            return false;
         if (count && !VideoAddSound(out.video, samples, count, why)) return false;
     }
     return true;
@@ -263,7 +267,8 @@ int RunCapture(const CaptureSettings& s) {
         return kExitCaptureUnavailable;
     }
     LogLine("[capture] " + (s.dir.empty() ? s.video : s.dir) + " : " + std::to_string(s.from) + " to " +
-            std::to_string(s.to) + " ms at " + std::to_string(rate.num) + "/" + std::to_string(rate.den) + " fps");
+            std::to_string(s.to) + " ms at " + std::to_string(rate.num) + "/" + std::to_string(rate.den) +
+            " fps");
     std::string why;
     if (!s.dir.empty() && !CaptureMakeFolder(s.dir, &why)) {
         fprintf(stderr, "glider: %s\n", why.c_str());
@@ -349,12 +354,14 @@ int RunCapture(const CaptureSettings& s) {
     // The frame limit ends the run; the last frame's blur renders may lie past the span's end.
     loop.endTime = UINT32_MAX;
     loop.present = presentOrStop;
+    presenting = &run;
     loop.keys = keyFlags;
     // Every run of the same command draws the same pictures.
     RandomReset();
     FrameLoopStart(loop, captureNow(&run));
     FrameLoopRun(loop, FrameDriver{run.total * run.subs, captureRender, &run});
 
+    presenting = nullptr;
     if (files) {
         FrameQueueClose(queue);
         worker.join();
@@ -382,8 +389,8 @@ int RunCapture(const CaptureSettings& s) {
                 "--from %u resumes there\n",
                 signal ? (signal == SIGINT ? " by SIGINT" : " by SIGTERM") : "",
                 static_cast<unsigned long long>(written), static_cast<unsigned long long>(run.total),
-                static_cast<unsigned long long>(run.first), static_cast<unsigned long long>(next ? next - 1 : 0),
-                CaptureResumeTime(next, rate));
+                static_cast<unsigned long long>(run.first),
+                static_cast<unsigned long long>(next ? next - 1 : 0), CaptureResumeTime(next, rate));
         code = signal ? StopSignalExitCode(signal) : kExitCaptureFailed;
     } else if (s.benchmark) {
         printBenchmark(run, rendered);

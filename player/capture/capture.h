@@ -21,15 +21,15 @@ struct CaptureSettings {
     uint32_t fpsDenominator = 1; // the frame rate is fps / fpsDenominator
     uint32_t from = 0;           // show time span [from, to) in milliseconds
     uint32_t to = kShowEndTime;
-    std::string video;       // --video FILE (.mp4 or .mkv); empty: no video
-    uint32_t crf = 20;       // the video's constant quality
+    std::string video;        // --video FILE (.mp4 or .mkv); empty: no video
+    uint32_t crf = 20;        // the video's constant quality
     uint32_t blurSamples = 1; // renders averaged into each frame
-    std::string music;       // Linux path of the music file
-    bool writeFrames = true; // false: no PNG frames even with a folder (the benchmark's peer)
-    bool writeMusic = true;  // false: no music.wav and a silent video
-    bool quiet = false;      // no progress on standard error
-    bool benchmark = false;  // time every frame and print the figures at the end (no files)
-    size_t queueFrames = 4;  // frames waiting for the worker at most (rendering waits beyond)
+    std::string music;        // Linux path of the music file
+    bool writeFrames = true;  // false: no PNG frames even with a folder (the benchmark's peer)
+    bool writeMusic = true;   // false: no music.wav and a silent video
+    bool quiet = false;       // no progress on standard error
+    bool benchmark = false;   // time every frame and print the figures at the end (no files)
+    size_t queueFrames = 4;   // frames waiting for the worker at most (rendering waits beyond)
 };
 
 // Exit code of capture mode when the image module or an encoder is not there.

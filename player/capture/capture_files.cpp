@@ -101,7 +101,8 @@ std::string CaptureFrameName(uint64_t n) {
     return name;
 }
 
-bool CaptureWritePng(const std::string& dir, uint64_t n, int width, int height, uint8_t* rgb, std::string* why) {
+bool CaptureWritePng(const std::string& dir, uint64_t n, int width, int height, uint8_t* rgb,
+                     std::string* why) {
     const std::string path = dir + "/" + CaptureFrameName(n);
     const std::string part = CapturePartName(path);
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;

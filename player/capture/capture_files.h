@@ -24,7 +24,8 @@ bool CaptureMakeFolder(const std::string& dir, std::string* why);
 std::string CaptureFrameName(uint64_t n);
 // Writes frame n (width x height, 3 bytes a pixel, rows top to bottom) as DIR/frame_n.png through
 // the image module.
-bool CaptureWritePng(const std::string& dir, uint64_t n, int width, int height, uint8_t* rgb, std::string* why);
+bool CaptureWritePng(const std::string& dir, uint64_t n, int width, int height, uint8_t* rgb,
+                     std::string* why);
 
 // music.wav written as the capture goes: 44100 Hz stereo 16-bit PCM appended frame by frame; the
 // header's sizes are filled in when it is closed, so a capture stopped early leaves a valid WAV

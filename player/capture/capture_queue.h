@@ -23,12 +23,12 @@ struct FrameQueue {
     std::condition_variable changed;
     std::deque<CaptureFrame> waiting;
     std::vector<std::vector<uint8_t>> spare;
-    size_t length = 4;    // frames waiting at most
-    size_t made = 0;      // buffers allocated so far (at most length + 2)
-    size_t bytes = 0;     // of each buffer
-    bool closed = false;  // no more frames will come
-    bool failed = false;  // the worker could not write or encode a frame
-    std::string failure;  // its message
+    size_t length = 4;   // frames waiting at most
+    size_t made = 0;     // buffers allocated so far (at most length + 2)
+    size_t bytes = 0;    // of each buffer
+    bool closed = false; // no more frames will come
+    bool failed = false; // the worker could not write or encode a frame
+    std::string failure; // its message
 };
 
 // Sets the queue up for pictures of `bytes` each.

@@ -28,10 +28,10 @@ struct VideoEncoder {
     AVFrame* picture = nullptr;
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
-    int width = 0, height = 0; // of the RGB pictures
+    int width = 0, height = 0;    // of the RGB pictures
     std::vector<int16_t> pending; // interleaved samples not yet a whole AAC frame
-    int64_t soundPts = 0;        // samples handed to the AAC encoder
-    bool opened = false;         // the file is open and its header written
+    int64_t soundPts = 0;         // samples handed to the AAC encoder
+    bool opened = false;          // the file is open and its header written
 };
 
 namespace {
@@ -80,7 +80,8 @@ bool openVideo(VideoEncoder* v, const VideoSettings& s, std::string* why, int* c
     v->video = avcodec_alloc_context3(h264);
     v->videoStream = avformat_new_stream(v->format, nullptr);
     v->picture = av_frame_alloc();
-    if (!v->video || !v->videoStream || !v->picture) return avFail(why, "cannot encode", v->path, AVERROR(ENOMEM));
+    if (!v->video || !v->videoStream || !v->picture)
+        return avFail(why, "cannot encode", v->path, AVERROR(ENOMEM));
     AVCodecContext* c = v->video;
     // 4:2:0 wants even sides: an odd side drops its last row or column.
     c->width = s.width & ~1;
@@ -125,7 +126,8 @@ bool openAudio(VideoEncoder* v, std::string* why, int* code) {
     v->audio = avcodec_alloc_context3(aac);
     v->audioStream = avformat_new_stream(v->format, nullptr);
     v->sound = av_frame_alloc();
-    if (!v->audio || !v->audioStream || !v->sound) return avFail(why, "cannot encode", v->path, AVERROR(ENOMEM));
+    if (!v->audio || !v->audioStream || !v->sound)
+        return avFail(why, "cannot encode", v->path, AVERROR(ENOMEM));
     AVCodecContext* c = v->audio;
     c->sample_fmt = AV_SAMPLE_FMT_FLTP;
     c->sample_rate = static_cast<int>(kCaptureSampleRate);
@@ -239,7 +241,8 @@ bool VideoClose(VideoEncoder* v, bool keep, std::string* why) {
         // Closing flushes the last bytes: its failure is a failed write too.
         avio_flush(v->format->pb);
         const int err = v->format->pb->error;
-        if (avio_closep(&v->format->pb) < 0 || err < 0) ok = avFail(why, "cannot write", v->path, err < 0 ? err : AVERROR(EIO));
+        if (avio_closep(&v->format->pb) < 0 || err < 0)
+            ok = avFail(why, "cannot write", v->path, err < 0 ? err : AVERROR(EIO));
     }
     const std::string path = v->path;
     const bool wasOpen = v->opened;

@@ -14,10 +14,10 @@ struct PlayerOptions {
     bool window = false;  // --window: a normal window of the render size
     uint16_t width = 800; // --size WxH: the render size
     uint16_t height = 600;
-    bool capture = false;               // --capture DIR or --video FILE (or both)
-    bool benchmark = false;             // --benchmark: render the span off-line, time it, no output
-    std::string captureDir;             // --capture DIR: absolute Linux path (made when missing)
-    uint32_t fps = 30;                  // --fps N or N/D: the frame rate fps / fpsDenominator
+    bool capture = false;   // --capture DIR or --video FILE (or both)
+    bool benchmark = false; // --benchmark: render the span off-line, time it, no output
+    std::string captureDir; // --capture DIR: absolute Linux path (made when missing)
+    uint32_t fps = 30;      // --fps N or N/D: the frame rate fps / fpsDenominator
     uint32_t fpsDenominator = 1;
     uint32_t from = 0;                  // --from MS
     uint32_t to = 124000;               // --to MS

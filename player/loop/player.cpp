@@ -83,7 +83,8 @@ int PlayerMain(int argc, char** argv) {
     if (options.benchmark) headlessVideo();
     if (options.capture) {
         // Frames are written by IM; without it the start-up would end quietly with code 0.
-        if (!options.captureDir.empty() && access((folderOf(exe) + "/Modules/IM-w32.so").c_str(), R_OK) != 0) {
+        if (!options.captureDir.empty() &&
+            access((folderOf(exe) + "/Modules/IM-w32.so").c_str(), R_OK) != 0) {
             fprintf(stderr, "glider: capture needs the image module (Modules/IM-w32.so) to write "
                             "PNG frames, and it is not there\n");
             return kExitCaptureUnavailable;

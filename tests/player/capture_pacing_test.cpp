@@ -7,8 +7,8 @@
 
 namespace {
 
-const FrameRate kRates[] = {{1, 1}, {10, 1}, {24, 1}, {25, 1}, {30, 1}, {60, 1}, {1000, 1},
-                            {24000, 1001}, {30000, 1001}, {60000, 1001}, {5, 2}};
+const FrameRate kRates[] = {{1, 1},    {10, 1},       {24, 1},       {25, 1},       {30, 1}, {60, 1},
+                            {1000, 1}, {24000, 1001}, {30000, 1001}, {60000, 1001}, {5, 2}};
 
 } // namespace
 
@@ -16,10 +16,12 @@ TEST(CapturePacing, EveryFrameStandsAtItsNumberOverTheRateWithoutDrift) {
     for (const FrameRate r : kRates) {
         const uint64_t frames = CaptureFrameCount(0, 124000, r);
         // The frame count of the whole show is 124 s times the rate, rounded up.
-        EXPECT_EQ(frames, (124000ull * r.num + 1000ull * r.den - 1) / (1000ull * r.den)) << r.num << "/" << r.den;
+        EXPECT_EQ(frames, (124000ull * r.num + 1000ull * r.den - 1) / (1000ull * r.den))
+            << r.num << "/" << r.den;
         for (uint64_t n : {uint64_t{0}, uint64_t{1}, frames / 2, frames - 1}) {
             // n x den / num seconds, in whole milliseconds rounded down: no error accumulates.
-            EXPECT_EQ(CaptureFrameTime(n, r), n * 1000 * r.den / r.num) << r.num << "/" << r.den << " frame " << n;
+            EXPECT_EQ(CaptureFrameTime(n, r), n * 1000 * r.den / r.num)
+                << r.num << "/" << r.den << " frame " << n;
             EXPECT_LT(CaptureFrameTime(n, r), 124000u);
         }
     }
@@ -53,7 +55,8 @@ TEST(CapturePacing, TheResumePointStartsAtTheNextFrame) {
             const uint32_t from = CaptureResumeTime(n, r);
             EXPECT_EQ(CaptureFrameAt(from, r), n) << r.num << "/" << r.den << " frame " << n;
             // A capture up to that point and one from it cover every frame once.
-            EXPECT_EQ(CaptureFrameCount(0, from, r) + CaptureFrameCount(from, 124000, r), CaptureFrameCount(0, 124000, r));
+            EXPECT_EQ(CaptureFrameCount(0, from, r) + CaptureFrameCount(from, 124000, r),
+                      CaptureFrameCount(0, 124000, r));
         }
     }
 }

@@ -77,7 +77,8 @@ TEST(CaptureVideo, Mp4AndMatroskaHoldTheFramesAtTheirRateWithSoundOfTheSameLengt
     for (const Case c :
          {Case{"show.mp4", "mov,mp4,m4a,3gp,3g2,mj2", 1024}, Case{"show.mkv", "matroska,webm", 2048}}) {
         const std::string video = out + "/" + c.file;
-        RunResult r = runPlayer(dir, {"--video", video, "--fps", "10", "--from", "1000", "--to", "3000", "--size", "160x120"});
+        RunResult r = runPlayer(
+            dir, {"--video", video, "--fps", "10", "--from", "1000", "--to", "3000", "--size", "160x120"});
         ASSERT_EQ(r.code, 0) << r.output;
         VideoProbe p;
         std::string why;
@@ -105,7 +106,8 @@ TEST(CaptureVideo, Mp4AndMatroskaHoldTheFramesAtTheirRateWithSoundOfTheSameLengt
 TEST(CaptureVideo, FractionalRatesKeepExactTimes) {
     const std::string dir = showRuntime("video-ntsc");
     const std::string video = makeTempDir("video-ntsc-out", false) + "/ntsc.mp4";
-    RunResult r = runPlayer(dir, {"--video", video, "--fps", "30000/1001", "--from", "0", "--to", "1000", "--size", "64x48"});
+    RunResult r = runPlayer(
+        dir, {"--video", video, "--fps", "30000/1001", "--from", "0", "--to", "1000", "--size", "64x48"});
     ASSERT_EQ(r.code, 0) << r.output;
     VideoProbe p;
     std::string why;
@@ -123,8 +125,8 @@ TEST(CaptureVideo, TheVideoShowsWhatThePngFrameShows) {
     const std::string out = makeTempDir("video-picture-out", false);
     const std::string video = out + "/both.mkv";
     // An odd size: the video loses the last column and row (4:2:0 wants even sides).
-    RunResult r = runPlayer(dir, {"--capture", out, "--video", video, "--fps", "5", "--from", "39000", "--to", "41000",
-                                  "--size", "161x121"});
+    RunResult r = runPlayer(dir, {"--capture", out, "--video", video, "--fps", "5", "--from", "39000", "--to",
+                                  "41000", "--size", "161x121"});
     ASSERT_EQ(r.code, 0) << r.output;
     VideoProbe p;
     std::string why;
@@ -141,7 +143,8 @@ TEST(CaptureVideo, TheVideoShowsWhatThePngFrameShows) {
     double diff = 0;
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 160 * 3; ++x)
-            diff += std::abs(int(png[static_cast<size_t>(y * w * 3 + x)]) - int(p.picture[static_cast<size_t>(y * 160 * 3 + x)]));
+            diff += std::abs(int(png[static_cast<size_t>(y * w * 3 + x)]) -
+                             int(p.picture[static_cast<size_t>(y * 160 * 3 + x)]));
     EXPECT_LT(diff / (160.0 * 120 * 3), 4.0);
     EXPECT_EQ(validWavFrames(out + "/music.wav"), 88200u);
 }
@@ -151,16 +154,20 @@ TEST(CaptureVideo, MotionBlurAveragesTheRendersWithinTheFrame) {
     const std::string blurred = makeTempDir("video-blur-out", false);
     const std::string sharp = makeTempDir("video-sharp-out", false);
     // Frame 201 at 5 fps with 4 renders: the times of frames 804 to 807 at 20 fps (40.2 to 40.35 s).
-    ASSERT_EQ(runPlayer(dir, {"--capture", blurred, "--fps", "5", "--from", "40200", "--to", "40400", "--size", "32x24",
-                              "--blur-samples", "4"})
+    ASSERT_EQ(runPlayer(dir, {"--capture", blurred, "--fps", "5", "--from", "40200", "--to", "40400",
+                              "--size", "32x24", "--blur-samples", "4"})
                   .code,
               0);
-    ASSERT_EQ(runPlayer(dir, {"--capture", sharp, "--fps", "20", "--from", "40200", "--to", "40400", "--size", "32x24"}).code, 0);
+    ASSERT_EQ(runPlayer(dir, {"--capture", sharp, "--fps", "20", "--from", "40200", "--to", "40400", "--size",
+                              "32x24"})
+                  .code,
+              0);
     std::vector<uint8_t> b, s[4];
     int w = 0, h = 0;
     ASSERT_TRUE(readPng(blurred + "/frame_000201.png", &b, &w, &h));
     for (int k = 0; k < 4; ++k)
-        ASSERT_TRUE(readPng(sharp + "/" + CaptureFrameName(804 + static_cast<uint64_t>(k)), &s[k], &w, &h)) << k;
+        ASSERT_TRUE(readPng(sharp + "/" + CaptureFrameName(804 + static_cast<uint64_t>(k)), &s[k], &w, &h))
+            << k;
     for (size_t i = 0; i < b.size(); ++i)
         ASSERT_EQ(b[i], (s[0][i] + s[1][i] + s[2][i] + s[3][i] + 2) / 4) << "byte " << i;
 }
@@ -202,7 +209,8 @@ TEST(CaptureVideo, AFailedWriteStopsAtOnceAndLeavesOnlyWholeFiles) {
     rlimit small = old;
     small.rlim_cur = 120 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    RunResult r = runPlayer(dir, {"--capture", out, "--video", video, "--fps", "25", "--to", "60000", "--size", "64x48"});
+    RunResult r = runPlayer(
+        dir, {"--capture", out, "--video", video, "--fps", "25", "--to", "60000", "--size", "64x48"});
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(r.code, 74) << r.output;
     EXPECT_NE(r.output.find("music.wav: File too large"), std::string::npos) << r.output;
@@ -229,8 +237,8 @@ TEST(CaptureVideo, AStopSignalClosesEverythingAndTheResumedCaptureJoinsOn) {
     const std::string dir = showRuntime("video-stop");
     const std::string out = makeTempDir("video-stop-out", false);
     const std::string video = out + "/first.mkv";
-    RunResult r = runPlayerUntil(dir, {"--capture", out, "--video", video, "--fps", "50", "--size", "32x24"}, {},
-                                 "capture: 20 /");
+    RunResult r = runPlayerUntil(dir, {"--capture", out, "--video", video, "--fps", "50", "--size", "32x24"},
+                                 {}, "capture: 20 /");
     ASSERT_EQ(r.code, 130) << r.output;
     const size_t at = r.output.find("--from ");
     ASSERT_NE(at, std::string::npos) << r.output;
@@ -250,8 +258,8 @@ TEST(CaptureVideo, AStopSignalClosesEverythingAndTheResumedCaptureJoinsOn) {
 
     // Resumed from there: its frames continue the numbering.
     const std::string rest = makeTempDir("video-stop-rest", false);
-    RunResult again = runPlayer(dir, {"--capture", rest, "--fps", "50", "--from", std::to_string(from), "--to",
-                                      std::to_string(from + 100), "--size", "32x24"});
+    RunResult again = runPlayer(dir, {"--capture", rest, "--fps", "50", "--from", std::to_string(from),
+                                      "--to", std::to_string(from + 100), "--size", "32x24"});
     ASSERT_EQ(again.code, 0) << again.output;
     EXPECT_TRUE(fs::exists(rest + "/" + CaptureFrameName(next)));
     EXPECT_FALSE(fs::exists(rest + "/" + CaptureFrameName(next - 1)));

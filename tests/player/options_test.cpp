@@ -75,7 +75,8 @@ TEST(PlayerOptions, WrongValuesAreRefusedWithAReason) {
 }
 
 TEST(PlayerOptions, VideoAloneFractionalRatesQualityAndBlur) {
-    const char* argv[] = {"glider", "--video", "out.MKV", "--fps", "30000/1001", "--crf", "28", "--blur-samples", "8"};
+    const char* argv[] = {"glider", "--video", "out.MKV",        "--fps", "30000/1001",
+                          "--crf",  "28",      "--blur-samples", "8"};
     PlayerOptions o;
     std::string error;
     ASSERT_TRUE(ParsePlayerOptions(static_cast<int>(std::size(argv)), argv, &o, &error)) << error;

@@ -28,7 +28,8 @@ AVCodecContext* openDecoder(AVStream* stream) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) return nullptr;
     AVCodecContext* c = avcodec_alloc_context3(codec);
-    if (!c || avcodec_parameters_to_context(c, stream->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0) {
+    if (!c || avcodec_parameters_to_context(c, stream->codecpar) < 0 ||
+        avcodec_open2(c, codec, nullptr) < 0) {
         avcodec_free_context(&c);
         return nullptr;
     }
@@ -38,8 +39,8 @@ AVCodecContext* openDecoder(AVStream* stream) {
 
 void takePicture(const AVFrame* f, VideoProbe* out) {
     out->picture.assign(static_cast<size_t>(f->width) * f->height * 3, 0);
-    SwsContext* sws = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
-                                     AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    SwsContext* sws = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                                     f->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
     uint8_t* dst[1] = {out->picture.data()};
     const int stride[1] = {f->width * 3};
     sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
@@ -51,7 +52,8 @@ void drain(Decoders& d, AVCodecContext* c, AVStream* stream, int grab, VideoProb
     while (avcodec_receive_frame(c, d.frame) == 0) {
         if (c == d.video) {
             if (static_cast<int>(out->frameTimes.size()) == grab) takePicture(d.frame, out);
-            out->frameTimes.push_back(static_cast<double>(d.frame->best_effort_timestamp) * av_q2d(stream->time_base));
+            out->frameTimes.push_back(static_cast<double>(d.frame->best_effort_timestamp) *
+                                      av_q2d(stream->time_base));
         } else {
             out->soundSamples += d.frame->nb_samples;
         }
@@ -86,7 +88,9 @@ bool ProbeVideo(const std::string& path, int grab, VideoProbe* out, std::string*
         out->sampleRate = d.format->streams[a]->codecpar->sample_rate;
     }
     while (av_read_frame(d.format, d.packet) >= 0) {
-        AVCodecContext* c = d.packet->stream_index == v ? d.video : d.packet->stream_index == a ? d.sound : nullptr;
+        AVCodecContext* c = d.packet->stream_index == v   ? d.video
+                            : d.packet->stream_index == a ? d.sound
+                                                          : nullptr;
         if (c && avcodec_send_packet(c, d.packet) == 0)
             drain(d, c, d.format->streams[d.packet->stream_index], grab, out);
         av_packet_unref(d.packet);

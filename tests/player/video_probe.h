@@ -9,11 +9,11 @@
 struct VideoProbe {
     std::string container; // the demuxer's name ("mov,mp4,..." or "matroska,webm")
     int width = 0, height = 0;
-    int rateNum = 0, rateDen = 0; // the video stream's frame rate
+    int rateNum = 0, rateDen = 0;   // the video stream's frame rate
     std::vector<double> frameTimes; // seconds, in decoding output order
     bool hasSound = false;
     int sampleRate = 0;
-    int64_t soundSamples = 0;   // decoded sample frames
+    int64_t soundSamples = 0;     // decoded sample frames
     std::vector<uint8_t> picture; // frame `grab` as RGB, width x height x 3
 };
 
