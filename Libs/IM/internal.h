@@ -129,11 +129,11 @@ template <typename F> int encodeWith(F body) {
 // call. Level 0 of `smp` must hold width x height pixels of `channels` bytes.
 int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int channels, bool bgr, bool store);
 
-// A zlib stream of `n` bytes from `in`: literals and runs of the byte before under one Huffman
-// table per block, or with `store` uncompressed blocks only. `out` must hold deflateRleBound(n)
-// bytes; returns the stream's length.
-size_t deflateRleBound(size_t n);
-size_t deflateRle(const uint8_t* in, size_t n, uint8_t* out, bool store);
+// A zlib stream of `n` bytes from `in`: libdeflate at level 1, or with `store` uncompressed
+// blocks only. `out` holds `capacity` bytes, enough when it is zlibPackBound(n); returns the
+// stream's length, 0 when it does not fit or there is no memory.
+size_t zlibPackBound(size_t n);
+size_t zlibPack(const uint8_t* in, size_t n, uint8_t* out, size_t capacity, bool store);
 
 // Writes all of `data` to `f`; false when the file takes fewer bytes.
 bool writeAll(SYS_File_t* f, const void* data, size_t n);

@@ -1,13 +1,15 @@
 // PNG writer for the fastest compression levels (0 and 1; frame capture asks for 1). libpng
 // streams the rows through zlib, whose fastest level still spends about 20 ms on an 800 x 600
 // frame; a capture must keep pace with the renderer on the same cores. At these levels the
-// writer filters every row with SUB itself, packs the whole picture with the run-and-Huffman
-// encoder of deflate_rle.cpp (level 1) or stores it (level 0), and writes the signature and the
-// IHDR, IDAT and IEND chunks itself. The file is an ordinary 8-bit, non-interlaced PNG.
+// writer filters every row with SUB itself, packs the whole picture in one call of libdeflate
+// (level 1) or stores it (level 0), and writes the signature and the IHDR, IDAT and IEND chunks
+// itself. The file is an ordinary 8-bit, non-interlaced PNG; a write that fails, at the last
+// flush included, fails the save.
 #include "internal.h"
 
 #include <libdeflate.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -73,10 +75,12 @@ int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int chan
     const size_t filteredBytes = rowBytes * static_cast<size_t>(smp->height);
     // Both buffers are written before they are read: no zero fill for a few megabytes a frame.
     std::unique_ptr<uint8_t[]> filtered(new (std::nothrow) uint8_t[filteredBytes]);
-    std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[deflateRleBound(filteredBytes)]);
+    const size_t bound = zlibPackBound(filteredBytes);
+    std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[bound]);
     if (!filtered || !packed) return SYS_ERR_NO_MEMORY;
     filterRows(smp, channels, bgr, filtered.get());
-    const size_t packedBytes = deflateRle(filtered.get(), filteredBytes, packed.get(), store);
+    const size_t packedBytes = zlibPack(filtered.get(), filteredBytes, packed.get(), bound, store);
+    if (packedBytes == 0) return SYS_ERR_NO_MEMORY;
     if (packedBytes > 0x7FFFFFFFu) return TX_ERR_UNSUPPORTED;
 
     uint8_t header[13];
@@ -90,7 +94,8 @@ int pngWriteFast(const char* name, const txBitmap* smp, int colourType, int chan
     if (!f) return SYS_ERR_REPORT_FILE;
     const bool ok = writeAll(f, kSignature, sizeof kSignature) &&
                     writeChunk(f, "IHDR", header, sizeof header) &&
-                    writeChunk(f, "IDAT", packed.get(), packedBytes) && writeChunk(f, "IEND", nullptr, 0);
+                    writeChunk(f, "IDAT", packed.get(), packedBytes) && writeChunk(f, "IEND", nullptr, 0) &&
+                    fflush(f->hnd) == 0;
     SYS_FileClose(f);
     return ok ? 0 : SYS_ERR_FILE;
 }

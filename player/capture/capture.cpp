@@ -1,93 +1,52 @@
-// Capture mode: virtual clock, read-back, PNG writer thread, WAV of the span, optional video.
+// Capture mode: the exact virtual clock, read-back and motion blur on the render thread, the
+// worker thread that writes frames, music.wav and the video, the benchmark's figures, and the
+// orderly end on a failed write or a stop signal.
 #include "capture/capture.h"
 
-#include <sched.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <deque>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "Audio/Audio.h"
-#include "startup/im.h"
+#include "capture/capture_queue.h"
+#include "capture/capture_video.h"
+#include "loop/stop_signal.h"
+#include "loop/window.h"
 #include "startup/gl.h"
+#include "startup/im.h"
 #include "startup/log.h"
 #include "startup/random.h"
-#include "loop/window.h"
-
-extern char** environ;
 
 namespace {
 
-struct Frame {
-    uint64_t index;
-    std::vector<uint8_t> rgb;
+// Buffers of pictures waiting at most, by size: a few at 800 x 600, fewer at 8K (about 100 MB a
+// picture), where the worker is never far behind anyway.
+constexpr size_t kQueueBytes = 256u << 20;
+
+// The music of the whole span, decoded once: sample frame s of the show is pcm[2 * (s - base)].
+struct SpanMusic {
+    int16_t* pcm = nullptr;
+    size_t frames = 0;
+    uint64_t base = 0; // show sample of pcm[0]
 };
 
-// The writer thread, its bounded queue, and the picture buffers of written frames, which the next
-// read-backs take again instead of allocating (and faulting in) a few megabytes a frame.
-struct Writer {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::deque<Frame> queue;
-    std::vector<std::vector<uint8_t>> spare;
-    bool closed = false;
-    bool failed = false;
-    std::string failure;
-    std::string dir;
+// What the worker writes for each frame.
+struct Outputs {
+    const CaptureSettings* settings = nullptr;
+    FrameRate rate;
+    uint64_t first = 0; // number of the first frame
     int width = 0, height = 0;
-    size_t capacity = 0; // frames waiting at most
-    std::thread thread;
+    bool frames = false;
+    WavStream wav;
+    bool music = false;
+    VideoEncoder* video = nullptr;
+    const SpanMusic* span = nullptr;
+    uint64_t written = 0; // frames completely handled
 };
-
-void writeFrame(Writer& w, Frame& f) {
-    txBitmap bmp =
-        txBitmapOver(w.width, w.height, 24, TX_TYPE_RGB, TX_SUB_COLOR_RGB, f.rgb.data(), f.rgb.size());
-    const std::string path = w.dir + "/" + CaptureFrameName(f.index);
-    const int result = txSave(TX_PNG, path.c_str(), &bmp);
-    std::lock_guard<std::mutex> guard(w.lock);
-    if (result != 0) {
-        if (!w.failed) w.failure = "cannot write " + path;
-        w.failed = true;
-    }
-    w.spare.push_back(std::move(f.rgb));
-}
-
-// The oldest waiting frame, if there is one.
-bool takeFrame(Writer& w, Frame* f) {
-    std::lock_guard<std::mutex> guard(w.lock);
-    if (w.queue.empty()) return false;
-    *f = std::move(w.queue.front());
-    w.queue.pop_front();
-    return true;
-}
-
-// The writer runs at the idle scheduling class: it encodes in the time the renderer leaves over.
-// At normal priority it takes cores from the renderer's rasterizer threads, and one of those
-// preempted holds up the whole frame, which costs more than the encoding itself. The main thread
-// writes frames itself when the queue is full, so a machine that is never idle still captures.
-void writerMain(Writer* w) {
-    sched_param idle{};
-    sched_setscheduler(0, SCHED_IDLE, &idle); // best effort: refused, the writer runs as before
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> guard(w->lock);
-            w->changed.wait(guard, [w] { return w->closed || !w->queue.empty(); });
-            if (w->queue.empty()) return;
-        }
-        Frame f;
-        if (takeFrame(*w, &f)) writeFrame(*w, f);
-    }
-}
 
 // The benchmark's figures: the time of every frame, from the end of the one before.
 struct FrameTimes {
@@ -99,28 +58,49 @@ struct FrameTimes {
 };
 
 struct CaptureRun {
-    const CaptureSettings* settings;
-    VirtualClock* clock;
-    Writer* writer;
-    uint64_t total;
+    const CaptureSettings* settings = nullptr;
+    FrameRate rate;
+    uint32_t subs = 1;  // renders per frame
+    uint64_t first = 0; // first frame number
+    uint64_t total = 0; // frames of the span
+    uint64_t step = 0;  // renders done (frame first + step / subs, render step % subs)
+    FrameQueue* queue = nullptr;
+    std::vector<uint8_t> render; // one render read back (motion blur)
+    std::vector<uint16_t> sum;   // renders summed (motion blur)
     std::chrono::steady_clock::time_point started;
     FrameTimes times;
 };
 
-uint32_t frameShowTime(const CaptureSettings& s, uint64_t k) {
-    return static_cast<uint32_t>(s.from + k * 1000 / s.fps);
+// The loop's presentation ends the run early after a stop signal or a failed write; the loop
+// has no other way to hear of either. A stop signal waits for the end of the current frame
+// (its last blur render); a failed write ends the run at once.
+std::atomic<bool> stopRequested{false};
+const CaptureRun* presenting = nullptr;
+
+bool presentOrStop() {
+    const bool quit = PresentFrame();
+    const bool frameDone = !presenting || presenting->step % presenting->subs == 0;
+    if (StopSignalCaught() && frameDone) stopRequested = true;
+    return quit || stopRequested;
 }
 
-void timeFrame(CaptureRun& run, uint64_t k) {
+// The clock the frame loop reads: the exact time of the current render.
+uint32_t captureNow(void* self) {
+    const auto* run = static_cast<const CaptureRun*>(self);
+    return CaptureFrameTime(run->first + run->step / run->subs, run->rate,
+                            static_cast<uint32_t>(run->step % run->subs), run->subs);
+}
+
+void timeFrame(CaptureRun& run, uint64_t n) {
     FrameTimes& t = run.times;
     const auto now = std::chrono::steady_clock::now();
     const double spent = std::chrono::duration<double>(now - t.last).count();
     t.last = now;
     if (spent > t.slowest) {
         t.slowest = spent;
-        t.slowestFrame = k;
+        t.slowestFrame = n;
     }
-    const size_t second = frameShowTime(*run.settings, k) / 1000;
+    const size_t second = CaptureFrameTime(n, run.rate) / 1000;
     if (t.second.size() <= second) {
         t.second.resize(second + 1, 0.0);
         t.framesInSecond.resize(second + 1, 0);
@@ -129,7 +109,7 @@ void timeFrame(CaptureRun& run, uint64_t k) {
     t.framesInSecond[second] += 1;
 }
 
-void printBenchmark(const CaptureRun& run) {
+void printBenchmark(const CaptureRun& run, uint64_t done) {
     const FrameTimes& t = run.times;
     const double spent = std::chrono::duration<double>(t.last - run.started).count();
     // The slowest whole second of show time, as frames per second of rendering.
@@ -146,208 +126,275 @@ void printBenchmark(const CaptureRun& run) {
     fprintf(stdout,
             "benchmark: %llu frames in %.2f s: %.1f frames per second on average; slowest frame "
             "%.1f ms at %u ms; slowest second %.1f frames per second at %zu s\n",
-            static_cast<unsigned long long>(run.total), spent, spent > 0 ? run.total / spent : 0.0,
-            t.slowest * 1000.0, frameShowTime(*run.settings, t.slowestFrame), worstRate, worstSecond);
+            static_cast<unsigned long long>(done), spent, spent > 0 ? done / spent : 0.0, t.slowest * 1000.0,
+            CaptureFrameTime(t.slowestFrame, run.rate), worstRate, worstSecond);
 }
 
 void progress(const CaptureRun& run, uint64_t done) {
     if (run.settings->quiet) return;
     const double spent =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - run.started).count();
-    const double left = done ? spent / static_cast<double>(done) * static_cast<double>(run.total - done) : 0;
-    fprintf(stderr, "\rcapture: %llu / %llu frames, %.0f s left   ", static_cast<unsigned long long>(done),
-            static_cast<unsigned long long>(run.total), left);
+    const double rate = spent > 0 ? static_cast<double>(done) / spent : 0;
+    const double left = rate > 0 ? static_cast<double>(run.total - done) / rate : 0;
+    fprintf(stderr, "\rcapture: %llu / %llu frames, %.1f frames per second, %.0f s left   ",
+            static_cast<unsigned long long>(done), static_cast<unsigned long long>(run.total), rate, left);
     if (done == run.total) fputc('\n', stderr);
 }
 
-// After the projects of frame k are drawn: read the picture, queue it, move the clock on.
-void captureFrame(void* user, uint32_t) {
+// After the projects of a render are drawn: read the picture, add it to the frame's sum (motion
+// blur), and when the frame is complete hand it to the worker.
+void captureRender(void* user, uint32_t) {
     auto* run = static_cast<CaptureRun*>(user);
-    const uint64_t k = run->clock->frame;
-    if (run->writer) {
-        Writer& w = *run->writer;
-        Frame f{k, {}};
-        Frame oldest;
-        bool full = false;
-        {
-            std::lock_guard<std::mutex> guard(w.lock);
-            if (!w.spare.empty()) {
-                f.rgb = std::move(w.spare.back());
-                w.spare.pop_back();
-            }
-        }
-        f.rgb.resize(static_cast<size_t>(w.width) * w.height * 3);
-        ReadRenderPicture(f.rgb.data());
-        {
-            std::lock_guard<std::mutex> guard(w.lock);
-            w.queue.push_back(std::move(f));
-            if (w.queue.size() > w.capacity) {
-                oldest = std::move(w.queue.front());
-                w.queue.pop_front();
-                full = true;
-            }
-        }
-        w.changed.notify_all();
-        if (full) writeFrame(w, oldest); // the writer is behind: help it
-    } else {
+    const uint64_t n = run->first + run->step / run->subs;
+    const uint32_t sub = static_cast<uint32_t>(run->step % run->subs);
+    ++run->step;
+    if (!run->queue) {
         // Rendering only: still wait for the picture, as the writing run does.
         uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    }
-    if (run->settings->benchmark) timeFrame(*run, k);
-    run->clock->frame = k + 1;
-    progress(*run, k + 1);
-}
-
-// The first executable "ffmpeg" along PATH; empty when there is none.
-std::string findFfmpeg() {
-    const char* path = getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (!dir.empty()) {
-            std::string candidate = dir + "/ffmpeg";
-            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    } else if (run->subs == 1) {
+        CaptureFrame f{n, {}};
+        if (!FrameQueueBuffer(*run->queue, &f.rgb)) {
+            stopRequested = true;
+            return;
         }
-        start = end + 1;
+        ReadRenderPicture(f.rgb.data());
+        FrameQueuePut(*run->queue, std::move(f));
+    } else {
+        ReadRenderPicture(run->render.data());
+        if (sub == 0) std::fill(run->sum.begin(), run->sum.end(), 0);
+        for (size_t i = 0; i < run->sum.size(); ++i)
+            run->sum[i] = static_cast<uint16_t>(run->sum[i] + run->render[i]);
+        if (sub + 1 < run->subs) return;
+        CaptureFrame f{n, {}};
+        if (!FrameQueueBuffer(*run->queue, &f.rgb)) {
+            stopRequested = true;
+            return;
+        }
+        const uint32_t half = run->subs / 2;
+        for (size_t i = 0; i < run->sum.size(); ++i)
+            f.rgb[i] = static_cast<uint8_t>((run->sum[i] + half) / run->subs);
+        FrameQueuePut(*run->queue, std::move(f));
     }
-    return {};
+    if (sub + 1 < run->subs) return;
+    if (run->settings->benchmark) timeFrame(*run, n);
+    progress(*run, n - run->first + 1);
 }
 
-// Runs ffmpeg with an argument vector (no shell); true when it ends with 0.
-bool runFfmpeg(const std::string& ffmpeg, const CaptureSettings& s, bool withMusic) {
-    std::vector<std::string> args = {ffmpeg,       "-y",
-                                     "-loglevel",  "error",
-                                     "-framerate", std::to_string(s.fps),
-                                     "-i",         s.dir + "/frame_%06d.png"};
-    if (withMusic) args.insert(args.end(), {"-i", s.dir + "/music.wav"});
-    args.insert(args.end(), {"-pix_fmt", "yuv420p", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"});
-    if (withMusic) args.push_back("-shortest");
-    args.push_back(s.video);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, ffmpeg.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+// The worker: each frame's samples in music.wav, the frame as a PNG file, both in the video.
+bool writeOutputs(Outputs& out, CaptureFrame& f, std::string* why) {
+    const int16_t* samples = nullptr;
+    size_t count = 0;
+    if (out.span && out.span->pcm) {
+        const uint64_t a = CaptureFrameSample(f.index, out.rate) - out.span->base;
+        const uint64_t b = CaptureFrameSample(f.index + 1, out.rate) - out.span->base;
+        const uint64_t end = std::min<uint64_t>(b, out.span->frames);
+        if (a < end) {
+            samples = out.span->pcm + 2 * a;
+            count = static_cast<size_t>(end - a);
+        }
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool writeMusic(const CaptureSettings& s, std::string* why) {
-    int16_t* pcm = nullptr;
-    size_t frames = 0;
-    if (!AUD_RenderSpan(s.music.c_str(), s.from, s.to, 1, &pcm, &frames)) {
-        *why = "cannot decode the music " + s.music + " (audio error " + std::to_string(AUD_ErrorGetCode()) +
-               ")";
+    if (out.music && count && !WavStreamAppend(&out.wav, samples, count, why)) return false;
+    const CaptureSettings& s = *out.settings;
+    if (out.frames && !CaptureWritePng(s.dir, f.index, out.width, out.height, f.rgb.data(), why))
         return false;
+    if (out.video) {
+        if (!VideoAddFrame(out.video, f.rgb.data(), static_cast<int64_t>(f.index - out.first), why))
+            return false;
+        if (count && !VideoAddSound(out.video, samples, count, why)) return false;
     }
-    const std::string wav = s.dir + "/music.wav";
-    const bool ok = AUD_WriteWav(wav.c_str(), pcm, frames) != 0;
-    AUD_FreePcm(pcm);
-    if (!ok) *why = "cannot write " + wav;
+    return true;
+}
+
+// The worker runs at normal priority beside the renderer: the renderer waits for it only when
+// the queue is full. (At the idle scheduling class, or niced, any other busy program on the
+// machine starves the encoder, and the capture with it.)
+void workerMain(FrameQueue* q, Outputs* out) {
+    for (CaptureFrame f; FrameQueueTake(*q, &f);) {
+        std::string why;
+        if (!writeOutputs(*out, f, &why)) {
+            FrameQueueFail(*q, why);
+            stopRequested = true;
+            return;
+        }
+        ++out->written;
+        FrameQueueGiveBack(*q, std::move(f.rgb));
+    }
+}
+
+bool decodeMusic(const CaptureSettings& s, FrameRate rate, uint64_t first, uint64_t end, SpanMusic* m,
+                 std::string* why) {
+    // Whole milliseconds around the frames' exact sample span.
+    const uint32_t fromMs = CaptureFrameTime(first, rate);
+    const uint32_t toMs = CaptureResumeTime(end, rate) + 1;
+    m->base = AUD_FRAME_OF_MS(fromMs);
+    if (AUD_RenderSpan(s.music.c_str(), fromMs, toMs, 1, &m->pcm, &m->frames)) return true;
+    *why = "cannot decode the music " + s.music + " (audio error " + std::to_string(AUD_ErrorGetCode()) + ")";
+    return false;
+}
+
+// Closes music.wav and the video: kept when `keep`, else removed. The first failure's message
+// goes to *why.
+bool closeOutputs(Outputs& out, bool keep, std::string* why) {
+    bool ok = true;
+    std::string reason;
+    if (out.music && !WavStreamClose(&out.wav, keep, &reason) && keep) {
+        ok = false;
+        *why = reason;
+    }
+    if (out.video && !VideoClose(out.video, keep, &reason) && keep && ok) {
+        ok = false;
+        *why = reason;
+    }
+    out.video = nullptr;
     return ok;
 }
 
 } // namespace
 
-uint64_t CaptureFrameCount(uint32_t from, uint32_t to, uint32_t fps) {
-    if (to <= from || fps == 0) return 0;
-    const uint64_t span = static_cast<uint64_t>(to - from) * fps;
-    return (span + 999) / 1000;
-}
-
-std::string CaptureFrameName(uint64_t k) {
-    char name[40];
-    snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(k));
-    return name;
+uint64_t CaptureFrameCount(uint32_t from, uint32_t to, FrameRate rate) {
+    if (to <= from || rate.num == 0 || rate.den == 0) return 0;
+    return CaptureFrameAt(to, rate) - CaptureFrameAt(from, rate);
 }
 
 int RunCapture(const CaptureSettings& s) {
-    if (s.writeFrames && !txSave) {
+    const FrameRate rate{s.fps, s.fpsDenominator ? s.fpsDenominator : 1};
+    const bool frames = s.writeFrames && !s.dir.empty();
+    const bool files = !s.dir.empty() || !s.video.empty();
+    if (frames && !txSave) {
         fprintf(stderr, "glider: capture needs the image module (Modules/IM-w32.so) to write "
                         "PNG frames, and it is not loaded\n");
         return kExitCaptureUnavailable;
     }
-    LogLine("[capture] " + s.dir + " : " + std::to_string(s.from) + " to " + std::to_string(s.to) +
-            " ms at " + std::to_string(s.fps) + " fps");
+    LogLine("[capture] " + (s.dir.empty() ? s.video : s.dir) + " : " + std::to_string(s.from) + " to " +
+            std::to_string(s.to) + " ms at " + std::to_string(rate.num) + "/" + std::to_string(rate.den) +
+            " fps");
+    std::string why;
+    if (!s.dir.empty() && !CaptureMakeFolder(s.dir, &why)) {
+        fprintf(stderr, "glider: %s\n", why.c_str());
+        return kExitCaptureCannotCreate;
+    }
 
-    // Fast deflate: the frames are an intermediate for the video and must keep pace with the
-    // renderer; the pictures are the same at every level.
-    if (txOptions) txOptions(TX_OPT_PNG_ZCOMPRESSION, 1);
+    CaptureRun run;
+    run.settings = &s;
+    run.rate = rate;
+    run.subs = std::max<uint32_t>(1, s.blurSamples);
+    run.first = CaptureFrameAt(s.from, rate);
+    run.total = CaptureFrameCount(s.from, s.to, rate);
 
-    Writer writer;
-    writer.dir = s.dir;
-    writer.width = displayRequest.width;
-    writer.height = displayRequest.height;
-    writer.capacity = s.queueFrames;
-    if (s.writeFrames) writer.thread = std::thread(writerMain, &writer);
+    Outputs out;
+    out.settings = &s;
+    out.rate = rate;
+    out.first = run.first;
+    out.width = displayRequest.width;
+    out.height = displayRequest.height;
+    out.frames = frames;
+    SpanMusic span;
+    const bool sound = files && s.writeMusic;
+    if (sound && !decodeMusic(s, rate, run.first, run.first + run.total, &span, &why)) {
+        fprintf(stderr, "glider: %s\n", why.c_str());
+        return kExitCaptureFailed;
+    }
+    out.span = &span;
+    // Every file is opened before the first render: a name that cannot be written is an error
+    // at once, not after minutes of rendering.
+    if (!s.video.empty()) {
+        VideoSettings vs;
+        vs.path = s.video;
+        vs.width = out.width;
+        vs.height = out.height;
+        vs.rate = rate;
+        vs.crf = s.crf;
+        vs.sound = sound;
+        int code = 0;
+        out.video = VideoOpen(vs, &why, &code);
+        if (!out.video) {
+            AUD_FreePcm(span.pcm);
+            fprintf(stderr, "glider: %s\n", why.c_str());
+            return code;
+        }
+    }
+    if (sound && frames) {
+        out.music = WavStreamOpen(&out.wav, s.dir + "/music.wav", &why);
+        if (!out.music) {
+            closeOutputs(out, false, &why);
+            AUD_FreePcm(span.pcm);
+            fprintf(stderr, "glider: %s\n", why.c_str());
+            return kExitCaptureCannotCreate;
+        }
+    }
 
-    VirtualClock vc;
-    vc.fps = s.fps;
-    CaptureRun run{&s,
-                   &vc,
-                   s.writeFrames ? &writer : nullptr,
-                   CaptureFrameCount(s.from, s.to, s.fps),
-                   std::chrono::steady_clock::now(),
-                   {}};
+    // A write beyond a file size limit fails with EFBIG and is reported, instead of killing the
+    // process with SIGXFSZ; SIGINT and SIGTERM end the capture after the current frame.
+    signal(SIGXFSZ, SIG_IGN);
+    StopSignalsInstall();
+    stopRequested = false;
+
+    // Fast deflate: the frames must keep pace with the renderer; the pictures are the same at
+    // every level.
+    if (frames && txOptions) txOptions(TX_OPT_PNG_ZCOMPRESSION, 1);
+    const size_t pictureBytes = static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3;
+    FrameQueue queue;
+    std::thread worker;
+    if (files) {
+        const size_t fit = std::max<size_t>(1, kQueueBytes / std::max<size_t>(1, pictureBytes));
+        FrameQueueInit(queue, std::min(std::max<size_t>(1, s.queueFrames), fit), pictureBytes);
+        run.queue = &queue;
+        if (run.subs > 1) {
+            run.render.resize(pictureBytes);
+            run.sum.resize(pictureBytes);
+        }
+        worker = std::thread(workerMain, &queue, &out);
+    }
+
+    run.started = std::chrono::steady_clock::now();
     run.times.last = run.started;
     FrameLoop loop;
-    loop.clock = MakeVirtualClock(&vc);
-    loop.endTime = s.to;
-    loop.present = PresentFrame;
+    loop.clock = ShowClock{captureNow, &run};
+    // The frame limit ends the run; the last frame's blur renders may lie past the span's end.
+    loop.endTime = UINT32_MAX;
+    loop.present = presentOrStop;
+    presenting = &run;
     loop.keys = keyFlags;
     // Every run of the same command draws the same pictures.
     RandomReset();
-    FrameLoopStart(loop, s.from);
-    // Capture drives the loop: as many frames as the span has, each read back before presentation.
-    FrameLoopRun(loop, FrameDriver{run.total, captureFrame, &run});
+    FrameLoopStart(loop, captureNow(&run));
+    FrameLoopRun(loop, FrameDriver{run.total * run.subs, captureRender, &run});
 
-    if (s.writeFrames) {
-        // The frames still waiting are written by both threads.
-        for (Frame f; takeFrame(writer, &f);)
-            writeFrame(writer, f);
-        {
-            std::lock_guard<std::mutex> guard(writer.lock);
-            writer.closed = true;
-        }
-        writer.changed.notify_all();
-        writer.thread.join();
+    presenting = nullptr;
+    if (files) {
+        FrameQueueClose(queue);
+        worker.join();
     }
-    if (loop.framesDone < run.total) {
-        fprintf(stderr, "\nglider: capture stopped after %llu of %llu frames\n",
-                static_cast<unsigned long long>(loop.framesDone), static_cast<unsigned long long>(run.total));
-        return kExitCaptureFailed;
+    const uint64_t rendered = run.step / run.subs;
+    const uint64_t written = files ? out.written : rendered;
+    const std::string failure = files ? FrameQueueFailure(queue) : std::string();
+    const int signal = StopSignalCaught();
+    int code = 0;
+    if (!failure.empty()) {
+        // The frames before the failure stay; music.wav keeps their samples; the video, which
+        // would end early, is removed.
+        if (out.music) WavStreamClose(&out.wav, true, &why);
+        out.music = false;
+        closeOutputs(out, false, &why);
+        fprintf(stderr, "\nglider: %s\n", failure.c_str());
+        code = kExitCaptureFailed;
+    } else if (!closeOutputs(out, true, &why)) {
+        fprintf(stderr, "\nglider: %s\n", why.c_str());
+        code = kExitCaptureFailed;
+    } else if (written < run.total) {
+        const uint64_t next = run.first + written;
+        fprintf(stderr,
+                "\nglider: capture stopped%s after %llu of %llu frames (frames %llu to %llu); "
+                "--from %u resumes there\n",
+                signal ? (signal == SIGINT ? " by SIGINT" : " by SIGTERM") : "",
+                static_cast<unsigned long long>(written), static_cast<unsigned long long>(run.total),
+                static_cast<unsigned long long>(run.first),
+                static_cast<unsigned long long>(next ? next - 1 : 0), CaptureResumeTime(next, rate));
+        code = signal ? StopSignalExitCode(signal) : kExitCaptureFailed;
+    } else if (s.benchmark) {
+        printBenchmark(run, rendered);
     }
-    if (writer.failed) {
-        fprintf(stderr, "glider: %s\n", writer.failure.c_str());
-        return kExitCaptureFailed;
-    }
-    if (s.benchmark) printBenchmark(run);
-    if (!s.writeFrames || !s.writeMusic) return 0;
-
-    std::string why;
-    const bool music = writeMusic(s, &why);
-    if (!music) fprintf(stderr, "glider: %s\n", why.c_str());
-    if (!s.video.empty()) {
-        const std::string ffmpeg = findFfmpeg();
-        if (ffmpeg.empty()) {
-            fprintf(stderr,
-                    "glider: ffmpeg is not installed: no video written (the frames and "
-                    "music.wav are in %s)\n",
-                    s.dir.c_str());
-            return kExitCaptureUnavailable;
-        }
-        if (!runFfmpeg(ffmpeg, s, music)) {
-            fprintf(stderr, "glider: ffmpeg could not write %s\n", s.video.c_str());
-            return kExitCaptureFailed;
-        }
-    }
-    return music ? 0 : kExitCaptureFailed;
+    AUD_FreePcm(span.pcm);
+    return code;
 }

@@ -1,40 +1,46 @@
 // Capture mode: the show rendered off-line through the same start-up and frame loop, on a virtual
-// clock (frame k at show time from + k x 1000 / fps). Each frame is read back from the render-size
-// picture and written as a PNG through IM on a worker thread (a bounded queue, so rendering goes
-// on while images are encoded); the music of the span is written as a 16-bit stereo WAV; with a
-// video file name, ffmpeg joins both. Progress goes to standard error.
+// clock that stands at each frame's exact time (capture_pacing.h). Each frame is read back from
+// the render-size picture (with motion blur, the average of several renders within the frame's
+// interval) and handed through a bounded queue (capture_queue.h) to a worker thread that writes
+// it as a PNG file (capture_files.h) and encodes it into the video (capture_video.h) while the
+// next frame renders. The music of the same frames goes to music.wav and to the video's sound,
+// sample for sample. Progress goes to standard error as one updating line.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "capture/capture_files.h"
+#include "capture/capture_pacing.h"
 #include "loop/frame_loop.h"
 
 struct CaptureSettings {
-    std::string dir; // absolute Linux path of an existing folder
+    std::string dir; // --capture DIR: PNG frames and music.wav (made when missing); empty: none
     uint32_t fps = 30;
-    uint32_t from = 0; // show time span [from, to) in milliseconds
+    uint32_t fpsDenominator = 1; // the frame rate is fps / fpsDenominator
+    uint32_t from = 0;           // show time span [from, to) in milliseconds
     uint32_t to = kShowEndTime;
-    std::string video;       // empty: no video
-    std::string music;       // Linux path of the music file
-    bool writeFrames = true; // false: render only (the benchmark's peer)
-    bool writeMusic = true;  // false: frames only
-    bool quiet = false;      // no progress on standard error
-    bool benchmark = false;  // time every frame and print the figures at the end (no files)
-    size_t queueFrames = 6;  // frames waiting for the writer thread at most; beyond, the main
-                             // thread writes the oldest itself (0: it writes every frame)
+    std::string video;        // --video FILE (.mp4 or .mkv); empty: no video
+    uint32_t crf = 20;        // the video's constant quality
+    uint32_t blurSamples = 1; // renders averaged into each frame
+    std::string music;        // Linux path of the music file
+    bool writeFrames = true;  // false: no PNG frames even with a folder (the benchmark's peer)
+    bool writeMusic = true;   // false: no music.wav and a silent video
+    bool quiet = false;       // no progress on standard error
+    bool benchmark = false;   // time every frame and print the figures at the end (no files)
+    size_t queueFrames = 4;   // frames waiting for the worker at most (rendering waits beyond)
 };
 
-// Exit codes of capture mode beside 0.
-constexpr int kExitCaptureUnavailable = 69; // IM (the PNG writer) or ffmpeg is not there
-constexpr int kExitCaptureFailed = 74;      // a frame, the WAV or the video could not be written
+// Exit code of capture mode when the image module or an encoder is not there.
+constexpr int kExitCaptureUnavailable = 69;
 
-// The number of frames of a span: ceil((to - from) x fps / 1000).
-uint64_t CaptureFrameCount(uint32_t from, uint32_t to, uint32_t fps);
-// The file name of frame k inside the folder ("frame_000000.png").
-std::string CaptureFrameName(uint64_t k);
+// The number of frames of a span: the frames whose times lie in [from, to).
+uint64_t CaptureFrameCount(uint32_t from, uint32_t to, FrameRate rate);
 
 // Runs the capture after the show is loaded (window and GL context open). Returns the exit code:
-// 0, kExitCaptureUnavailable or kExitCaptureFailed, with a message on standard error for a failure.
+// 0; 73 when a file or folder cannot be created (before anything is rendered); 74 when a write
+// fails part-way; 69 when the image module or an encoder is missing; 130 or 143 after SIGINT or
+// SIGTERM (the frames so far closed properly). A message on standard error for each of them. It
+// never ends the process itself.
 int RunCapture(const CaptureSettings& settings);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kMaxFps = 1000;
 constexpr uint32_t kMinSide = 16, kMaxSide = 8192;
+constexpr uint32_t kMaxCrf = 51, kMaxBlurSamples = 64;
 
 bool parseNumber(const std::string& s, uint32_t* out) {
     if (s.empty()) return false;
@@ -56,6 +57,28 @@ bool parseSize(const std::string& s, uint16_t* w, uint16_t* h) {
     return true;
 }
 
+// A frame rate "N" or "N/D" (30, 30000/1001) between 1 and 1000 frames per second.
+bool parseRate(const std::string& s, uint32_t* num, uint32_t* den) {
+    const size_t slash = s.find('/');
+    uint32_t n = 0, d = 1;
+    if (!parseNumber(s.substr(0, slash), &n)) return false;
+    if (slash != std::string::npos && !parseNumber(s.substr(slash + 1), &d)) return false;
+    if (d == 0 || n < d || static_cast<uint64_t>(n) > static_cast<uint64_t>(d) * kMaxFps) return false;
+    *num = n;
+    *den = d;
+    return true;
+}
+
+// The video container follows the file's extension: MP4 or Matroska.
+bool knownVideoExtension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == "mp4" || ext == "mkv";
+}
+
 // The absolute form of a path given relative to the folder the player was started from (the
 // player changes to its own folder before it writes anything).
 std::string absolute(const std::string& path) {
@@ -73,7 +96,8 @@ std::string PlayerUsage() {
            " - plays the show\n"
            "\n"
            "usage: glider [--window] [--size WxH] [--loop FROM-TO] [--speed F] [--watch] [Base options]\n"
-           "       glider --capture DIR [--fps N] [--from MS] [--to MS] [--size WxH] [--video FILE]\n"
+           "       glider --capture DIR | --video FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
+           "              [--crf N] [--blur-samples N]\n"
            "       glider --benchmark [--fps N] [--from MS] [--to MS] [--size WxH]\n"
            "       glider --help\n"
            "\n"
@@ -83,14 +107,19 @@ std::string PlayerUsage() {
            "  --speed F       run the show F times as fast (0.05 to 20); the music plays only at 1\n"
            "  --watch         reload a project, interface, scene, texture or the music when its file\n"
            "                  changes, keeping the show time (use with -debug to seek)\n"
-           "  --capture DIR   render the show off-line into DIR (an existing folder): one PNG per\n"
+           "  --capture DIR   render the show off-line into DIR (made when missing): one PNG per\n"
            "                  frame and the music of the span as music.wav; needs no display\n"
            "  --benchmark     render the span off-line as fast as the machine can, without a display\n"
            "                  or any output, and print the frames per second and the slowest frame\n"
-           "  --fps N         capture frame rate, 1 to 1000 (default 30)\n"
+           "  --fps N         capture frame rate, 1 to 1000, or a fraction N/D such as 30000/1001\n"
+           "                  (default 30)\n"
            "  --from MS       capture from this show time in milliseconds (default 0)\n"
            "  --to MS         capture up to this show time, after --from, at most 124000 (default)\n"
-           "  --video FILE    capture: also join frames and music into FILE with ffmpeg\n"
+           "  --video FILE    render the show off-line straight into FILE (.mp4 or .mkv: H.264 video,\n"
+           "                  AAC sound); alone or together with --capture\n"
+           "  --crf N         video quality, 0 (lossless) to 51 (worst); default 20\n"
+           "  --blur-samples N  capture: each frame the average of N renders spread over its\n"
+           "                  interval (motion blur), 1 to 64; default 1\n"
            "  --help          this text\n"
            "\n"
            "Base options (passed on unchanged):\n"
@@ -106,7 +135,7 @@ std::string PlayerUsage() {
 
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, std::string* error) {
     PlayerOptions o;
-    bool fpsGiven = false, fromGiven = false, toGiven = false;
+    bool fpsGiven = false, fromGiven = false, toGiven = false, crfGiven = false, blurGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i] ? argv[i] : "";
         if (word.rfind("--", 0) != 0) {
@@ -135,8 +164,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
         } else if (word == "--capture") {
             if (!value(&v)) return false;
             struct stat st;
-            if (v.empty() || stat(v.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-                *error = "--capture folder '" + v + "' does not exist";
+            if (v.empty() || (stat(v.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))) {
+                *error = "--capture folder '" + v + "' is not a folder";
                 return false;
             }
             o.capture = true;
@@ -161,8 +190,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
             o.benchmark = true;
         } else if (word == "--fps") {
             if (!value(&v)) return false;
-            if (!parseNumber(v, &o.fps) || o.fps < 1 || o.fps > kMaxFps) {
-                *error = "bad --fps '" + v + "' (1 to 1000)";
+            if (!parseRate(v, &o.fps, &o.fpsDenominator)) {
+                *error = "bad --fps '" + v + "' (1 to 1000, or N/D such as 30000/1001)";
                 return false;
             }
             fpsGiven = true;
@@ -182,30 +211,49 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
             toGiven = true;
         } else if (word == "--video") {
             if (!value(&v)) return false;
-            if (v.empty()) {
-                *error = "--video needs a file name";
+            if (!knownVideoExtension(v)) {
+                *error = "bad --video '" + v + "' (a file name ending in .mp4 or .mkv)";
                 return false;
             }
             o.video = absolute(v);
+            o.capture = true;
+        } else if (word == "--crf") {
+            if (!value(&v)) return false;
+            if (!parseNumber(v, &o.crf) || o.crf > kMaxCrf) {
+                *error = "bad --crf '" + v + "' (0 to 51)";
+                return false;
+            }
+            crfGiven = true;
+        } else if (word == "--blur-samples") {
+            if (!value(&v)) return false;
+            if (!parseNumber(v, &o.blurSamples) || o.blurSamples < 1 || o.blurSamples > kMaxBlurSamples) {
+                *error = "bad --blur-samples '" + v + "' (1 to 64)";
+                return false;
+            }
+            blurGiven = true;
         } else {
             *error = "unknown option " + word;
             return false;
         }
     }
     if (o.capture && o.benchmark) {
-        *error = "--capture and --benchmark are two ways of running: choose one";
+        *error = "--capture or --video and --benchmark are two ways of running: choose one";
         return false;
     }
     if ((o.capture || o.benchmark) && (o.loop || o.speed != 1.0 || o.watch)) {
         *error = "--loop, --speed and --watch belong to playing in a window, not to --capture or --benchmark";
         return false;
     }
-    if (!o.capture && !o.video.empty()) {
-        *error = "--video belongs to --capture";
+    if (crfGiven && o.video.empty()) {
+        *error = "--crf belongs to --video";
+        return false;
+    }
+    if (blurGiven && !o.capture) {
+        *error = "--blur-samples belongs to --capture or --video";
         return false;
     }
     if (!o.capture && !o.benchmark && (fpsGiven || fromGiven || toGiven)) {
-        *error = "--fps, --from and --to belong to --capture or --benchmark";
+        *error = "--fps, --from and --to belong to --capture, --video or --benchmark";
         return false;
     }
     if (o.from >= o.to || o.to > 124000) {

@@ -14,14 +14,17 @@ struct PlayerOptions {
     bool window = false;  // --window: a normal window of the render size
     uint16_t width = 800; // --size WxH: the render size
     uint16_t height = 600;
-    bool capture = false;   // --capture DIR
+    bool capture = false;   // --capture DIR or --video FILE (or both)
     bool benchmark = false; // --benchmark: render the span off-line, time it, no output
-    std::string captureDir; // absolute Linux path of an existing folder
-    uint32_t fps = 30;      // --fps N
-    uint32_t from = 0;      // --from MS
-    uint32_t to = 124000;   // --to MS
-    std::string video;      // --video FILE (absolute Linux path)
-    bool loop = false;      // --loop FROM-TO: play [loopFrom, loopTo) over and over
+    std::string captureDir; // --capture DIR: absolute Linux path (made when missing)
+    uint32_t fps = 30;      // --fps N or N/D: the frame rate fps / fpsDenominator
+    uint32_t fpsDenominator = 1;
+    uint32_t from = 0;        // --from MS
+    uint32_t to = 124000;     // --to MS
+    std::string video;        // --video FILE (absolute Linux path, .mp4 or .mkv)
+    uint32_t crf = 20;        // --crf N: the video's constant quality, 0 (lossless) to 51
+    uint32_t blurSamples = 1; // --blur-samples N: renders averaged into each frame
+    bool loop = false;        // --loop FROM-TO: play [loopFrom, loopTo) over and over
     uint32_t loopFrom = 0;
     uint32_t loopTo = 124000;
     double speed = 1.0;                 // --speed F: show clock rate (0.05 to 20); music only at 1

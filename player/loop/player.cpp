@@ -113,7 +113,8 @@ int PlayerMain(int argc, char** argv) {
     if (options.benchmark) headlessVideo();
     if (options.capture) {
         // Frames are written by IM; without it the start-up would end quietly with code 0.
-        if (access((folderOf(exe) + "/Modules/IM-w32.so").c_str(), R_OK) != 0) {
+        if (!options.captureDir.empty() &&
+            access((folderOf(exe) + "/Modules/IM-w32.so").c_str(), R_OK) != 0) {
             fprintf(stderr, "glider: capture needs the image module (Modules/IM-w32.so) to write "
                             "PNG frames, and it is not there\n");
             return kExitCaptureUnavailable;
@@ -144,7 +145,7 @@ int PlayerMain(int argc, char** argv) {
     displayRequest.height = options.height;
     RunInitProcs();
 
-    if (options.capture && !txSave) {
+    if (options.capture && !options.captureDir.empty() && !txSave) {
         fprintf(stderr, "glider: capture needs the image module (Modules/IM-w32.so) to write PNG "
                         "frames, and it is not loaded\n");
         return kExitCaptureUnavailable;
@@ -163,9 +164,12 @@ int PlayerMain(int argc, char** argv) {
         CaptureSettings settings;
         settings.dir = options.captureDir;
         settings.fps = options.fps;
+        settings.fpsDenominator = options.fpsDenominator;
         settings.from = options.from;
         settings.to = options.to;
         settings.video = options.video;
+        settings.crf = options.crf;
+        settings.blurSamples = options.blurSamples;
         settings.music = "data/music.ogg";
         const int code = RunCapture(settings);
         CloseWindow();
@@ -175,6 +179,7 @@ int PlayerMain(int argc, char** argv) {
         // The capture run without any file: every frame rendered and waited for, then timed.
         CaptureSettings settings;
         settings.fps = options.fps;
+        settings.fpsDenominator = options.fpsDenominator;
         settings.from = options.from;
         settings.to = options.to;
         settings.writeFrames = false;

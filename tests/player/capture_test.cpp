@@ -64,8 +64,10 @@ TEST(Capture, TheSameCommandGivesTheSamePicturesAndTheSizeIsHonoured) {
     argsB.insert(argsB.end(), span.begin(), span.end());
     ASSERT_EQ(runPlayer(dir, argsA).code, 0);
     ASSERT_EQ(runPlayer(dir, argsB).code, 0);
-    EXPECT_EQ(countFiles(a, ".png"), 2u); // 1000 and 1200
-    for (const char* f : {"frame_000000.png", "frame_000001.png", "music.wav"})
+    // Frames 5 and 6 (1000 and 1200 ms): numbered from the show's start, so that a capture
+    // resumed with --from joins the one before it.
+    EXPECT_EQ(countFiles(a, ".png"), 2u);
+    for (const char* f : {"frame_000005.png", "frame_000006.png", "music.wav"})
         EXPECT_EQ(readFile(a + "/" + f), readFile(b + "/" + f)) << f;
     EXPECT_EQ(fs::file_size(a + "/music.wav"), 44u + (61740u - 44100u) * 4u);
 }
@@ -77,26 +79,4 @@ TEST(Capture, WithoutIMItSaysSoAndFails) {
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find("capture needs the image module"), std::string::npos) << r.output;
     EXPECT_EQ(countFiles(out, ".png"), 0u);
-}
-
-TEST(Capture, VideoThroughFfmpegOrAClearMessage) {
-    std::string dir = runtimeWithModules("capture-video");
-    std::string why;
-    ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
-    std::string out = makeTempDir("capture-video-out", false);
-    const std::string video = out + "/show.mkv";
-    RunResult r = runPlayer(
-        dir, {"--capture", out, "--fps", "5", "--to", "1000", "--size", "160x120", "--video", video});
-    bool ffmpeg = false;
-    for (const char* d : {"/usr/bin/ffmpeg", "/usr/local/bin/ffmpeg", "/bin/ffmpeg"})
-        ffmpeg = ffmpeg || fs::exists(d);
-    if (ffmpeg) {
-        EXPECT_EQ(r.code, 0) << r.output;
-        ASSERT_TRUE(fs::exists(video)) << r.output;
-        EXPECT_GT(fs::file_size(video), 0u);
-    } else {
-        EXPECT_EQ(r.code, 69) << r.output;
-        EXPECT_NE(r.output.find("ffmpeg is not installed"), std::string::npos) << r.output;
-    }
-    EXPECT_EQ(countFiles(out, ".png"), 5u);
 }

@@ -1,6 +1,6 @@
-// The frame writer in-process on the built modules and the small show: the frames the writer
-// thread writes and the frames the main thread writes itself when the queue is full are the same
-// files, none missing, none extra.
+// The frame writer in-process on the built modules and the small show: the same frames whatever
+// the queue's length (the renderer waiting on a full queue of one, or running ahead of a longer
+// one), none missing, none extra, and no temporary file left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(CaptureWriter, FramesWrittenByEitherThreadAreTheSame) {
+TEST(CaptureWriter, TheQueueLengthChangesNothingInTheFrames) {
     const std::string dir =
         makeRuntime("capture-writer", {builtModule("Base"), builtModule("GX"), builtModule("IM")});
     std::string why;
@@ -38,27 +38,26 @@ TEST(CaptureWriter, FramesWrittenByEitherThreadAreTheSame) {
     CaptureSettings s;
     s.fps = 10;
     s.from = 500;
-    s.to = 2500; // 20 frames
+    s.to = 2500; // frames 5 to 24
     s.writeMusic = false;
     s.quiet = true;
-    const std::string queued = makeTempDir("capture-queued", false);
-    const std::string direct = makeTempDir("capture-direct", false);
-    s.dir = queued;
+    const std::string longQueue = makeTempDir("capture-queued", false);
+    const std::string shortQueue = makeTempDir("capture-direct", false) + "/made/here";
+    s.dir = longQueue;
+    s.queueFrames = 8;
     ASSERT_EQ(RunCapture(s), 0);
-    s.dir = direct;
-    s.queueFrames = 0; // every frame goes past the queue: the main thread writes it
+    s.dir = shortQueue; // a folder that does not exist yet is made, parents included
+    s.queueFrames = 1;
     ASSERT_EQ(RunCapture(s), 0);
 
-    size_t files = 0;
-    for (auto& e : fs::directory_iterator(direct))
-        files += e.path().extension() == ".png";
-    EXPECT_EQ(files, 20u);
-    for (uint64_t k = 0; k < 20; ++k) {
+    const auto files = std::distance(fs::directory_iterator(shortQueue), fs::directory_iterator());
+    EXPECT_EQ(files, 20); // 20 frames, no music.wav, no temporary file
+    for (uint64_t k = 5; k < 25; ++k) {
         const std::string name = CaptureFrameName(k);
-        const std::string a = readFile(queued + "/" + name);
+        const std::string a = readFile(longQueue + "/" + name);
         ASSERT_FALSE(a.empty()) << name;
-        EXPECT_EQ(a, readFile(direct + "/" + name)) << name;
+        EXPECT_EQ(a, readFile(shortQueue + "/" + name)) << name;
     }
-    EXPECT_FALSE(fs::exists(direct + "/" + CaptureFrameName(20)));
+    EXPECT_FALSE(fs::exists(shortQueue + "/" + CaptureFrameName(25)));
     CloseWindow();
 }

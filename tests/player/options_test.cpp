@@ -47,7 +47,19 @@ TEST(PlayerOptions, WrongValuesAreRefusedWithAReason) {
         {"--size", "9000x600"},
         {"--capture", dir.c_str(), "--to", "124001"},
         {"--capture", dir.c_str(), "--from", "99999999999"},
-        {"--capture", "/nonexistent/folder"},
+        {"--capture", "/etc/passwd"},
+        {"--capture", dir.c_str(), "--fps", "30000/0"},
+        {"--capture", dir.c_str(), "--fps", "1/2"},
+        {"--capture", dir.c_str(), "--fps", "1001/1"},
+        {"--capture", dir.c_str(), "--fps", "30/"},
+        {"--video", "show.avi"},
+        {"--video", "show"},
+        {"--video", "show.mp4", "--crf", "52"},
+        {"--capture", dir.c_str(), "--crf", "20"},
+        {"--capture", dir.c_str(), "--blur-samples", "0"},
+        {"--capture", dir.c_str(), "--blur-samples", "65"},
+        {"--blur-samples", "4"},
+        {"--video", "show.mp4", "--benchmark"},
         {"--from", "0"},
         {"--unknown"},
     };
@@ -60,4 +72,31 @@ TEST(PlayerOptions, WrongValuesAreRefusedWithAReason) {
             << c[0] << " " << (c.size() > 1 ? c[1] : "");
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(PlayerOptions, VideoAloneFractionalRatesQualityAndBlur) {
+    const char* argv[] = {"glider", "--video", "out.MKV",        "--fps", "30000/1001",
+                          "--crf",  "28",      "--blur-samples", "8"};
+    PlayerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions(static_cast<int>(std::size(argv)), argv, &o, &error)) << error;
+    EXPECT_TRUE(o.capture);
+    EXPECT_TRUE(o.captureDir.empty());
+    EXPECT_EQ(o.video[0], '/');
+    EXPECT_EQ(o.fps, 30000u);
+    EXPECT_EQ(o.fpsDenominator, 1001u);
+    EXPECT_EQ(o.crf, 28u);
+    EXPECT_EQ(o.blurSamples, 8u);
+}
+
+TEST(PlayerOptions, AMissingCaptureFolderIsAcceptedToBeMadeLater) {
+    const std::string dir = makeTempDir("options-missing", false) + "/a/b";
+    const char* argv[] = {"glider", "--capture", dir.c_str()};
+    PlayerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions(3, argv, &o, &error)) << error;
+    EXPECT_EQ(o.captureDir, dir);
+    EXPECT_EQ(o.fps, 30u);
+    EXPECT_EQ(o.fpsDenominator, 1u);
+    EXPECT_EQ(o.blurSamples, 1u);
 }

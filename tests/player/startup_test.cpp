@@ -156,10 +156,11 @@ TEST(PlayerStartup, WrongOptionValuesGiveTheUsageAndCode64) {
         {"--capture", folder, "--from", "5000", "--to", "1000"},
         {"--capture", folder, "--from", "1000", "--to", "1000"},
         {"--capture", folder, "--to", "130000"},
-        {"--capture", folder + "/missing"},
+        {"--capture", "/etc/passwd"},
         {"--capture"},
         {"--window", "--bogus"},
-        {"--video", "show.mp4"},
+        {"--video", "show.avi"},
+        {"--crf", "20"},
     };
     for (const auto& args : cases) {
         RunResult r = runPlayer(dir, args);

@@ -1,0 +1,42 @@
+// The files a capture writes beside the video: the folder, the PNG frames and music.wav. Every
+// file is written under a temporary name in its own folder (NAME.part) and renamed to its final
+// name only when complete, so a final name always holds a whole file. Failures return false with
+// one line naming the file and the system's reason in *why.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Exit codes of a capture's files (sysexits): a file or folder that cannot be created, and a
+// write that fails part-way (a full disk, a size limit, an input/output error).
+constexpr int kExitCaptureCannotCreate = 73;
+constexpr int kExitCaptureFailed = 74;
+
+// The temporary name of a file while it is written.
+std::string CapturePartName(const std::string& path);
+// Renames the complete temporary file to `path`; on failure removes it.
+bool CaptureCommitFile(const std::string& path, std::string* why);
+// Makes the folder and its parents when missing; false when the path is a file or cannot be made.
+bool CaptureMakeFolder(const std::string& dir, std::string* why);
+
+// The file name of frame n inside the folder ("frame_000000.png").
+std::string CaptureFrameName(uint64_t n);
+// Writes frame n (width x height, 3 bytes a pixel, rows top to bottom) as DIR/frame_n.png through
+// the image module.
+bool CaptureWritePng(const std::string& dir, uint64_t n, int width, int height, uint8_t* rgb,
+                     std::string* why);
+
+// music.wav written as the capture goes: 44100 Hz stereo 16-bit PCM appended frame by frame; the
+// header's sizes are filled in when it is closed, so a capture stopped early leaves a valid WAV
+// file of the samples written so far.
+struct WavStream {
+    int fd = -1;
+    std::string path; // final name
+    uint64_t frames = 0;
+};
+bool WavStreamOpen(WavStream* wav, const std::string& path, std::string* why);
+bool WavStreamAppend(WavStream* wav, const int16_t* samples, size_t frames, std::string* why);
+// Fills in the header and renames the file to its final name; with `keep` false (or after a
+// failed append) only removes the temporary file.
+bool WavStreamClose(WavStream* wav, bool keep, std::string* why);
