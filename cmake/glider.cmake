@@ -11,6 +11,22 @@ macro(glider_subdir dir)
 endmacro()
 
 set(GLIDER_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+set(GLIDER_SANITIZE_LINK_FLAGS ${GLIDER_SANITIZE_FLAGS})
+# The modules are loaded with dlopen into programs that carry the same runtime. gcc links the shared
+# sanitizer runtime into programs and modules alike. clang links a static one into programs only,
+# which leaves a module's sanitizer names undefined: without the fuzzer, every target takes clang's
+# shared runtime instead (found through the run path); with it, the fuzz programs must carry the
+# static runtime and libFuzzer, and the modules take both from the program that loads them.
+set(GLIDER_MODULE_UNDEFINED_FROM_PROGRAM OFF)
+if(GLIDER_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(GLIDER_FUZZ)
+    set(GLIDER_MODULE_UNDEFINED_FROM_PROGRAM ON)
+  else()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+      OUTPUT_VARIABLE GLIDER_CLANG_RUNTIME_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND GLIDER_SANITIZE_LINK_FLAGS -shared-libsan -Wl,-rpath,${GLIDER_CLANG_RUNTIME_DIR})
+  endif()
+endif()
 
 # Warnings, visibility and the sanitizers for one target.
 function(glider_defaults target)
@@ -21,7 +37,7 @@ function(glider_defaults target)
     VISIBILITY_INLINES_HIDDEN ON)
   if(GLIDER_SANITIZE)
     target_compile_options(${target} PRIVATE ${GLIDER_SANITIZE_FLAGS})
-    target_link_options(${target} PRIVATE ${GLIDER_SANITIZE_FLAGS})
+    target_link_options(${target} PRIVATE ${GLIDER_SANITIZE_LINK_FLAGS})
   endif()
 endfunction()
 
@@ -35,6 +51,9 @@ function(glider_module target name)
     LIBRARY_OUTPUT_DIRECTORY ${GLIDER_MODULE_DIR})
   # A module must resolve everything it uses when it is built, not when it is loaded.
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(GLIDER_MODULE_UNDEFINED_FROM_PROGRAM)
+    target_link_options(${target} PRIVATE -Wl,-z,undefs)
+  endif()
 endfunction()
 
 # A GoogleTest program; every test case runs as its own ctest test, headless (the SDL drivers

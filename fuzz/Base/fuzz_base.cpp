@@ -2,6 +2,7 @@
 //   0  SYS_ZUncompress on a compressed block read from a file (the header checked against the
 //      bytes first, as every caller handing it file data does)
 //   1  SYS_CfgLoad on a key/value file, into a table of every entry type
+//   2  SYS_LangSetFile on a language phrase file, then a lookup of every identifier it holds
 // Base is loaded and started once, as a program does; every input must leave no tracked block.
 #include "base_api.h"
 
@@ -20,6 +21,14 @@
 namespace {
 BaseApi base;
 std::string cfgFile;
+std::string langName, langFile; // a file of the program folder, where language files are read
+
+void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) abort();
+    fwrite(data, 1, size, f);
+    fclose(f);
+}
 
 void compressedBlock(const uint8_t* data, size_t size) {
     glider::ByteReader r(data, size);
@@ -33,10 +42,7 @@ void compressedBlock(const uint8_t* data, size_t size) {
 }
 
 void configFile(const uint8_t* data, size_t size) {
-    FILE* f = fopen(cfgFile.c_str(), "wb");
-    if (!f) abort();
-    fwrite(data, 1, size, f);
-    fclose(f);
+    writeFile(cfgFile, data, size);
     int flag = 0, number = 0;
     char* text = nullptr;
     static int calls = 0;
@@ -52,6 +58,20 @@ void configFile(const uint8_t* data, size_t size) {
     base.SYS_CfgLoad("fuzz.cfg", table);
     base.SYS_MemFree(&text);
 }
+void phraseFile(const uint8_t* data, size_t size) {
+    writeFile(langFile, data, size);
+    SYS_List_t* list = base.SYS_LangSetFile(langName.c_str());
+    for (SYS_List_t* n = list; n; n = n->next) {
+        auto* item = static_cast<SYS_Lang_t*>(n->data);
+        if (!item || !item->id || !item->value) abort();
+        base.SYS_LangGetPhrase(list, item->id);
+    }
+    base.SYS_LangDestroy(list);
+}
+
+void removeLangFile() {
+    unlink(langFile.c_str());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -62,6 +82,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         abort();
     }
     cfgFile = dir + "/fuzz.cfg";
+    langName = "fuzz-" + std::to_string(getpid()) + ".lang";
+    langFile = std::string(GLIDER_SHOW_DIR) + "/" + langName;
+    atexit(removeLangFile);
     return 0;
 }
 
@@ -69,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     if (FUZZ_TARGET == 0)
         compressedBlock(data, size);
-    else
+    else if (FUZZ_TARGET == 1)
         configFile(data, size);
+    else
+        phraseFile(data, size);
     return 0;
 }

@@ -66,6 +66,10 @@ GLIDER_BINDING(GluApi, GLU_FUNCTIONS)
 extern GlCoreApi glCoreApi;
 extern GlExtensionApi glExtensionApi;
 extern GluApi gluApi;
+// The names live in a namespace of their own that the global scope uses: a variable declared in
+// the global scope may not share its name with a function of C linkage (the system prototypes of
+// glider_sysgl), which clang enforces; in a named namespace it may.
+namespace glider_gl {
 #define X(ret, name, params) inline auto& name = glCoreApi.name;
 GL_CORE_FUNCTIONS(X)
 #undef X
@@ -75,6 +79,8 @@ GL_EXTENSION_FUNCTIONS(X)
 #define X(ret, name, params) inline auto& name = gluApi.name;
 GLU_FUNCTIONS(X)
 #undef X
+} // namespace glider_gl
+using namespace glider_gl;
 
 // The swap-interval entry point: bound (to the SDL swap interval) by GLExtensionsInit when a
 // context exists; the frame loop sets interval 1 through it every frame when it is not empty.
