@@ -107,7 +107,9 @@ for want in "${names[@]}"; do
   # Merge what was kept before and what was found into the smallest set with the same coverage.
   "$bin" "${common[@]}" -merge=1 "$merged" "$corpus" "$found" >"$log.merge" 2>&1 || status=FAILED
   if [ $status = ok ] && [ -n "$(ls "$merged")" ]; then
-    find "$corpus" -maxdepth 1 -type f -delete
+    # Named seeds (tests compare some with what the writers write today) stay; the inputs named
+    # by their hash are replaced by the merged set.
+    find "$corpus" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -delete
     cp "$merged"/* "$corpus"/
   fi
   rm -rf "$found" "$merged"
