@@ -41,10 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!error.empty());
         return 0;
     }
-    check(options.fps >= 1 && options.fps <= 1000);
+    // The rate fps / fpsDenominator lies between 1 and 1000 frames per second.
+    check(options.fpsDenominator >= 1 && options.fps >= options.fpsDenominator &&
+          uint64_t{options.fps} <= uint64_t{options.fpsDenominator} * 1000);
     check(options.width >= 16 && options.width <= 8192 && options.height >= 16 && options.height <= 8192);
     check(options.from < options.to);
-    check(!options.capture || (!options.captureDir.empty() && options.captureDir[0] == '/'));
+    // Capture writes frames into an absolute folder, a video, or both.
+    check(!options.capture || !options.captureDir.empty() || !options.video.empty());
+    check(options.captureDir.empty() || options.captureDir[0] == '/');
     check(options.video.empty() || options.video[0] == '/');
     // Base's words are a subsequence of the command line.
     auto at = words.begin() + 1;
