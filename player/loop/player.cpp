@@ -47,6 +47,16 @@ bool leakReportAsked() {
     return SYS_CfgGet && SYS_CfgGet("debug-memleak", SYS_CFG_FLAG) > 0;
 }
 
+// The span and frame rate that capture and the benchmark share.
+CaptureSettings spanOf(const PlayerOptions& options) {
+    CaptureSettings settings;
+    settings.fps = options.fps;
+    settings.fpsDenominator = options.fpsDenominator;
+    settings.from = options.from;
+    settings.to = options.to;
+    return settings;
+}
+
 } // namespace
 
 int EndOfRun(int code) {
@@ -161,12 +171,8 @@ int PlayerMain(int argc, char** argv) {
     }
 
     if (options.capture) {
-        CaptureSettings settings;
+        CaptureSettings settings = spanOf(options);
         settings.dir = options.captureDir;
-        settings.fps = options.fps;
-        settings.fpsDenominator = options.fpsDenominator;
-        settings.from = options.from;
-        settings.to = options.to;
         settings.video = options.video;
         settings.crf = options.crf;
         settings.blurSamples = options.blurSamples;
@@ -177,11 +183,7 @@ int PlayerMain(int argc, char** argv) {
     }
     if (options.benchmark) {
         // The capture run without any file: every frame rendered and waited for, then timed.
-        CaptureSettings settings;
-        settings.fps = options.fps;
-        settings.fpsDenominator = options.fpsDenominator;
-        settings.from = options.from;
-        settings.to = options.to;
+        CaptureSettings settings = spanOf(options);
         settings.writeFrames = false;
         settings.writeMusic = false;
         settings.quiet = true;
