@@ -6,9 +6,11 @@
 // of variables.
 #include "internal.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <vector>
 
 char** cfg_argv = nullptr;
 int cfg_argc = 0;
@@ -42,17 +44,30 @@ void parseLine(const char* line, std::string* name, std::string* value) {
     *value = std::string(rest.substr(0, rest.find('"')));
 }
 
-void apply(SYS_CFG_t* table, const std::string& name, const std::string& value) {
+// The texts one load has stored so far: a key the file repeats replaces its own earlier copy,
+// which would otherwise be lost (the caller only ever sees the last one).
+using StoredTexts = std::vector<char*>;
+
+void apply(SYS_CFG_t* table, const std::string& name, const std::string& value, StoredTexts* stored) {
     for (SYS_CFG_t* e = table; e && e->name; ++e) {
         if (name != e->name || !e->var) continue;
         switch (e->type) {
         case SYS_CFG_FLAG:
             *static_cast<int*>(e->var) = (value == "yes" || value == "true") ? 1 : 0;
             break;
-        case SYS_CFG_TEXT:
-            // An earlier text is not released: it may be a constant default of the caller.
-            *static_cast<char**>(e->var) = SYS_StrDup(value.c_str());
+        case SYS_CFG_TEXT: {
+            // A text that was there before the load is not released: it may be a constant
+            // default of the caller. One this load stored itself is.
+            char** var = static_cast<char**>(e->var);
+            auto own = std::find(stored->begin(), stored->end(), *var);
+            if (*var && own != stored->end()) {
+                stored->erase(own);
+                SYS_MemFree(var);
+            }
+            *var = SYS_StrDup(value.c_str());
+            if (*var) stored->push_back(*var);
             break;
+        }
         case SYS_CFG_INT:
             *static_cast<int*>(e->var) = base_atoi(value.c_str());
             break;
@@ -130,6 +145,7 @@ int SYS_CfgLoad(const char* filename, SYS_CFG_t* table) {
     char line[2048];
     int count = 0;
     std::string name, value;
+    StoredTexts stored;
     while (SYS_FileGetStr(f, line, sizeof line)) {
         if (!line[0]) continue;
         if (char* hash = strchr(line, '#')) *hash = '\0'; // a comment, also inside quotes
@@ -137,7 +153,7 @@ int SYS_CfgLoad(const char* filename, SYS_CFG_t* table) {
         SYS_StrSwap(line, '\t', ' ');
         SYS_TrimLeft(line);
         parseLine(line, &name, &value);
-        apply(table, name, value);
+        apply(table, name, value, &stored);
         ++count;
     }
     SYS_FileClose(f);

@@ -153,6 +153,21 @@ TEST(ConfigFile, SaveThenLoadRestoresTheValues) {
     EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos);
 }
 
+TEST(ConfigFile, ARepeatedTextKeepsTheLastValueAndLosesNoCopy) {
+    BaseRun run;
+    ASSERT_TRUE(run.start({"-v"}));
+    std::ofstream(run.dir + "/repeat.cfg") << "title = \"one\"\ntitle = \"two\"\ntitle = \"three\"\n";
+    char fallback[] = "default"; // the caller's constant: never released by the load
+    char* title = fallback;
+    SYS_CFG_t table[] = {{"title", &title, 1, nullptr}, {nullptr, nullptr, 0, nullptr}};
+    ASSERT_EQ(run.api.SYS_CfgLoad("repeat.cfg", table), 0);
+    ASSERT_NE(title, fallback);
+    EXPECT_STREQ(title, "three");
+    EXPECT_STREQ(fallback, "default");
+    run.api.SYS_MemFree(&title);
+    EXPECT_NE(run.stop().find(kNoLeaks), std::string::npos); // the first two copies were released
+}
+
 TEST(ConfigFile, MissingOrUncreatableFiles) {
     BaseRun run;
     ASSERT_TRUE(run.start({"-v"}));
