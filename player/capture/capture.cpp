@@ -293,7 +293,7 @@ int RunCapture(const CaptureSettings& s) {
     const bool sound = files && s.writeMusic;
     if (sound && !decodeMusic(s, rate, run.first, run.first + run.total, &span, &why)) {
         fprintf(stderr, "glider: %s\n", why.c_str());
-        return kExitCaptureFailed;
+        return kExitCaptureNoMusic;
     }
     out.span = &span;
     // Every file is opened before the first render: a name that cannot be written is an error

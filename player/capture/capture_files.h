@@ -12,6 +12,8 @@
 // write that fails part-way (a full disk, a size limit, an input/output error).
 constexpr int kExitCaptureCannotCreate = 73;
 constexpr int kExitCaptureFailed = 74;
+// The show's music cannot be read or decoded: a capture without its sound would not be the show.
+constexpr int kExitCaptureNoMusic = 66;
 
 // The temporary name of a file while it is written.
 std::string CapturePartName(const std::string& path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "base_api.h"
 #include "runtime.h"
@@ -70,6 +71,22 @@ TEST(Capture, TheSameCommandGivesTheSamePicturesAndTheSizeIsHonoured) {
     for (const char* f : {"frame_000005.png", "frame_000006.png", "music.wav"})
         EXPECT_EQ(readFile(a + "/" + f), readFile(b + "/" + f)) << f;
     EXPECT_EQ(fs::file_size(a + "/music.wav"), 44u + (61740u - 44100u) * 4u);
+}
+
+TEST(Capture, MusicThatCannotBeDecodedIsAnErrorBeforeAnyFrame) {
+    for (const char* damage : {"missing", "not Ogg"}) {
+        SCOPED_TRACE(damage);
+        std::string dir = runtimeWithModules("capture-nomusic");
+        std::string why;
+        ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
+        fs::remove(dir + "/data/music.ogg");
+        if (std::string(damage) != "missing") std::ofstream(dir + "/data/music.ogg") << "OggS but not really";
+        std::string out = makeTempDir("capture-nomusic-out", false);
+        RunResult r = runPlayer(dir, {"--capture", out, "--fps", "10", "--to", "1000"});
+        EXPECT_EQ(r.code, 66);
+        EXPECT_NE(r.output.find("cannot decode the music data/music.ogg"), std::string::npos) << r.output;
+        EXPECT_TRUE(fs::is_empty(out));
+    }
 }
 
 TEST(Capture, WithoutIMItSaysSoAndFails) {
