@@ -87,7 +87,7 @@ TEST_F(GxXvfbTest, ProgramOpensWindowReceivesKeyPressAndCloses) {
     EXPECT_EQ(keys[0].window, win);
     EXPECT_EQ(keys[0].key.state, 6);
     EXPECT_EQ(keys[0].key.keycode, 'G');
-    EXPECT_EQ(keys[0].key.keytable['G'], 1);
+    EXPECT_EQ(keys[0].key.keytable[static_cast<unsigned char>('G')], 1);
 
     EXPECT_EQ(gx->gxDestroyWindow(win), 0);
     EXPECT_EQ(lastError(), 0);
