@@ -44,25 +44,32 @@ size_t store(const uint8_t* in, size_t n, uint8_t* out) {
     return static_cast<size_t>(o + 4 - out);
 }
 
+// The compressor of the calling thread, made on first use and kept: its tables are a few hundred
+// kilobytes, and a capture packs a frame every few milliseconds.
+libdeflate_compressor* compressor() {
+    struct Owned {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        ~Owned() { libdeflate_free_compressor(c); }
+    };
+    thread_local Owned owned;
+    return owned.c;
+}
+
 } // namespace
 
 namespace im {
 
 size_t zlibPackBound(size_t n) {
-    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+    libdeflate_compressor* c = compressor();
     const size_t coded = c ? libdeflate_zlib_compress_bound(c, n) : 0;
-    libdeflate_free_compressor(c);
     const size_t stored = storedBound(n);
     return coded > stored ? coded : stored;
 }
 
 size_t zlibPack(const uint8_t* in, size_t n, uint8_t* out, size_t capacity, bool stored) {
     if (stored) return capacity >= storedBound(n) ? store(in, n, out) : 0;
-    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
-    if (!c) return 0;
-    const size_t packed = libdeflate_zlib_compress(c, in, n, out, capacity);
-    libdeflate_free_compressor(c);
-    return packed;
+    libdeflate_compressor* c = compressor();
+    return c ? libdeflate_zlib_compress(c, in, n, out, capacity) : 0;
 }
 
 } // namespace im
