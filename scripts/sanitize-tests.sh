@@ -17,7 +17,8 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=${LSAN_OPTIONS:-}
-# llvmpipe draws on the calling thread: its worker threads hold the driver's dynamic TLS, which
-# LeakSanitizer's tracer faults on while it stops and scans every thread at exit.
+# llvmpipe draws on the calling thread: with its worker threads running, LeakSanitizer's tracer
+# can fault at exit scanning a dynamic thread-local block it recorded at an impossible range (the
+# checker's fault, not a leak; the README's Sanitizers section has the evidence).
 export LP_NUM_THREADS=0
 exec ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 900 "$@"
