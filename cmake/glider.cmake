@@ -10,7 +10,10 @@ macro(glider_subdir dir)
   add_subdirectory(${dir})
 endmacro()
 
-set(GLIDER_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# Besides the undefined-behaviour group, a float converted to an integer it does not fit (a NaN or a
+# huge value out of a damaged file) is undefined too: it is checked as well.
+set(GLIDER_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+  -fno-sanitize-recover=undefined,float-cast-overflow)
 set(GLIDER_SANITIZE_LINK_FLAGS ${GLIDER_SANITIZE_FLAGS})
 # The modules are loaded with dlopen into programs that carry the same runtime. gcc links the shared
 # sanitizer runtime into programs and modules alike. clang links a static one into programs only,
