@@ -11,10 +11,7 @@ shift
 show=$(cd "$(dirname "$player")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-export LP_NUM_THREADS=${LP_NUM_THREADS:-0} # see scripts/sanitize-tests.sh
+source "$(dirname "$0")/show-run-env.sh"
 
 # name  files (in the show folder)  damage  exit codes allowed
 #   cut: the first half kept; empty: no bytes; flip: every 61st byte changed;
@@ -68,7 +65,7 @@ for c in "${cases[@]}"; do
   why=""
   if [[ " $allowed " != *" $status "* ]]; then
     why="exit $status, expected one of: $allowed"
-  elif grep -qE 'Sanitizer|runtime error:' "$copy/player.log"; then
+  elif sanitizer_report "$copy/player.log"; then
     why="a sanitizer report"
   elif [ "$status" -eq 0 ] && [ "$frames" -ne 124 ]; then
     why="$frames frames written, 124 expected"

@@ -7,10 +7,7 @@ set -euo pipefail
 player=$1 frames=${2:-124}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-export LP_NUM_THREADS=${LP_NUM_THREADS:-0} # see scripts/sanitize-tests.sh
+source "$(dirname "$0")/show-run-env.sh"
 status=0
 "$player" --capture "$out" --fps 1 >"$out/player.log" 2>&1 || status=$?
 fail() {
@@ -19,7 +16,7 @@ fail() {
   exit 1
 }
 [ $status -eq 0 ] || fail "the player exited with $status"
-if grep -qE 'Sanitizer|runtime error:' "$out/player.log"; then fail "a sanitizer report"; fi
+if sanitizer_report "$out/player.log"; then fail "a sanitizer report"; fi
 written=$(find "$out" -name 'frame_*.png' | wc -l)
 [ "$written" -eq "$frames" ] || fail "$written frames written, $frames expected"
 [ -s "$out/music.wav" ] || fail "no music.wav"
