@@ -8,6 +8,7 @@
 // a 50 000-face scene file against reading that file from the (cached) disk the way the loader
 // does, bytes per second of each. The ratio says how far parsing stays from the read itself.
 #include "startup/base.h"
+#include "glider/file_read.h"
 #include "paired.h"
 #include "scene/scx.h"
 #include "scene_meshes.h"
@@ -101,7 +102,7 @@ void loadAgainstRead(benchmark::State& state, bool withNeighbours) {
         [&] {
             std::vector<uint8_t> read;
             std::string why;
-            if (KapReadFile(systemPath, &read, &why) != 0) std::abort();
+            if (glider::readFile(systemPath, &read, &why) != 0) std::abort();
             benchmark::DoNotOptimize(read.data());
         },
         1, static_cast<int64_t>(bytes.size()));

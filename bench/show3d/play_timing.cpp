@@ -15,7 +15,7 @@
 
 #include "glider/ospath.h"
 #include "loop/frame_loop.h"
-#include "loop/player.h"
+#include "app/player.h"
 #include "loop/window.h"
 #include "startup/base.h"
 #include "startup/gl.h"
@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
     if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     BindBase(dir + "/Modules/Base-w32.so", {glider::toSystemPath(dir + "/glider")});
     GLRegisterUnits();
-    GXRegisterUnit();
-    IMRegisterUnit();
+    RegisterWindowUnit();
+    RegisterImageUnit();
     displayRequest.fullScreen = false;
     displayRequest.hidden = true;
     displayRequest.width = 800;

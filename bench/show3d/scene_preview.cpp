@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (chdir(argv[1]) != 0) return 1; // the modules and the show's data are found from here
-    IMRegisterUnit();
+    RegisterImageUnit();
     RegistryInitEntry(4)->proc();
     if (txOptions) txOptions(TX_OPT_BYTEORDER, 1);
     const bool shadowed = atoi(argv[3]) != 0;

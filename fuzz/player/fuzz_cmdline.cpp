@@ -2,7 +2,7 @@
 // (argv[1..]) and parsed as the player parses its own. A parse either fails with a reason
 // (a non-empty message) or leaves options whose values are all inside their checked ranges, with every word
 // it did not take handed on to Base unchanged and in order.
-#include "loop/options.h"
+#include "app/options.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -15,18 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lines += c == '\n';
     if (!text.empty() && text.back() != '\n') ++lines;
 
-    ife::Document doc;
-    ife::Error err;
-    if (ife::parse(text, &doc, &err)) {
-        size_t used = ife::kHeaderLines;
-        for (const ife::Layer& layer : doc.layers) {
-            used += ife::kLayerHeaderLines + layer.keys.size();
-            if (layer.texture.size() > ife::kMaxLine) std::abort();
+    IfeDocument doc;
+    IfeError err;
+    if (IfeParse(text, &doc, &err)) {
+        size_t used = IFE_HEADER_LINES;
+        for (const IfeLayer& layer : doc.layers) {
+            used += IFE_LAYER_HEADER_LINES + layer.keys.size();
+            if (layer.texture.size() > IFE_MAX_LINE) std::abort();
         }
         if (used > lines) std::abort();
     } else {
         if (err.line < 1 || static_cast<size_t>(err.line) > lines + 1) std::abort();
-        if (err.code != ife::ERR_EOF && err.code != ife::ERR_NUMBER) std::abort();
+        if (err.code != IFE_ERR_EOF && err.code != IFE_ERR_NUMBER) std::abort();
     }
     return 0;
 }

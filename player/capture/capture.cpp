@@ -18,8 +18,8 @@
 #include "loop/window.h"
 #include "startup/gl.h"
 #include "startup/im.h"
-#include "startup/log.h"
-#include "startup/random.h"
+#include "log/log.h"
+#include "random/random.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 // The eight buffer texture names of the timeline (slots 0-3 window size, 4-7 256 x 256), copied
 // here by the player before any interface loads; layers named BUF0.JPG ... BUF7.JPG take them.
-extern int32_t ifeBuffers[ife::kBuffers];
+extern int32_t ifeBuffers[IFE_BUFFERS];
 
 // Loading progress: the counter that ifeLoadingTick advances (the player sets it to 0 after the
 // blur interfaces are loaded).
@@ -27,7 +27,8 @@ void ifeLoad(ife_interface* iface, const char* filename, const char* texturedir)
 // message in `message` (up to `size` bytes, zero-terminated) and `iface` left empty.
 int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedir, char* message, int size);
 
-// Releases what ifeLoad allocated and empties the record (the show never calls it; tests do).
+// Releases what ifeLoad allocated and empties the record. The show calls it only at an end that
+// stops Base (leak report, stop signal), so that Base's leak report names no block of the show.
 void ifeFree(ife_interface* iface);
 
 // Draws every layer of `iface` at time t (the unit of the key times). Leaves the orthographic
@@ -41,5 +42,8 @@ void ifeDraw(const ife_interface* iface, float t);
 float ifeInterpolate(int mode, float a, float b, float f);
 
 // One loading step: advances the counter, draws the (empty) loading interface and presents the
-// frame, so that the window keeps answering while files load.
+// frame through ifeLoadingPresent, so that the window keeps answering while files load.
 void ifeLoadingTick();
+// The presentation of a loading step, set by whoever owns the window (the show's start-up hands
+// it PresentFrame); nothing is presented while it is empty.
+extern bool (*ifeLoadingPresent)();

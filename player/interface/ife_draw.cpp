@@ -5,7 +5,6 @@
 #include "ife/ife_format.h"
 
 #include "startup/gl.h"
-#include "loop/window.h"
 
 #include <cmath>
 #include <numbers>
@@ -66,12 +65,12 @@ void drawLayer(const ife_layer& layer, float t) {
     glColor4f(mix(a.r, b.r) / 255, mix(a.g, b.g) / 255, mix(a.b, b.b) / 255, mix(a.a, b.a) / 255);
     glTranslatef(x, y, 0);
     glRotatef(angle, 0, 0, 1);
-    const ife::TextureKind kind = ife::textureKind(layer.texture);
-    if (kind == ife::TextureKind::White) glDisable(GL_TEXTURE_2D);
+    const IfeTexture kind = IfeTextureKindOf(layer.texture);
+    if (kind == IfeTexture::White) glDisable(GL_TEXTURE_2D);
 
     // RT and GLOW hold frame-buffer pictures (bottom row at t = 0); every other layer, the
     // BUF0.JPG ... BUF7.JPG copies included, puts texture row 0 at the top edge of the quad.
-    bool framebuffer = kind == ife::TextureKind::Framebuffer || kind == ife::TextureKind::Glow;
+    bool framebuffer = kind == IfeTexture::Framebuffer || kind == IfeTexture::Glow;
     float top = framebuffer ? 1.0f : 0.0f, bottom = 1.0f - top;
     glBegin(GL_QUADS);
     glTexCoord2f(1, top);
@@ -116,8 +115,10 @@ void ifeDraw(const ife_interface* iface, float t) {
     glPopMatrix();
 }
 
+bool (*ifeLoadingPresent)() = nullptr;
+
 void ifeLoadingTick() {
     ++ifeLoadingCounter;
     ifeDraw(&loadingInterface, static_cast<float>(ifeLoadingCounter) * 14.0845f);
-    PresentFrame();
+    if (ifeLoadingPresent) ifeLoadingPresent();
 }

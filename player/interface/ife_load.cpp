@@ -3,11 +3,12 @@
 // buffer table, RT and GLOW from the scene engine's slots). Damaged files end the process with a
 // message that names the file and line.
 #include "interface/ife.h"
+#include "glider/file_read.h"
 #include "ife/ife_format.h"
 
 #include "startup/base.h"
 #include "startup/gl.h"
-#include "startup/log.h"
+#include "log/log.h"
 #include "texture/texture.h"
 
 #include "glider/checked.h"
@@ -21,7 +22,7 @@
 #include <sstream>
 #include <string>
 
-int32_t ifeBuffers[ife::kBuffers] = {};
+int32_t ifeBuffers[IFE_BUFFERS] = {};
 
 namespace {
 
@@ -32,16 +33,11 @@ void copyName(char (&dst)[IFE_NAME_SIZE], const std::string& src) {
 }
 
 bool readWhole(const char* filename, std::string* out) {
-    const std::string os = glider::toOsPath(filename);
-    std::error_code ec;
-    // A folder opens like a file on Linux but reads nothing: it is no interface file either.
-    if (std::filesystem::is_directory(os, ec)) return false;
-    std::ifstream in(os, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    *out = text.str();
+    std::vector<uint8_t> bytes;
+    std::string why;
+    // A folder opens like a file on Linux but cannot be read: it is no interface file either.
+    if (glider::readFile(filename, &bytes, &why) != 0) return false;
+    out->assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -49,17 +45,17 @@ bool readWhole(const char* filename, std::string* out) {
 int32_t resolveTexture(const std::string& name, const char* texturedir, bool* fromFile) {
     *fromFile = false;
     int buffer = 0;
-    switch (ife::textureKind(name, &buffer)) {
-    case ife::TextureKind::Framebuffer:
+    switch (IfeTextureKindOf(name, &buffer)) {
+    case IfeTexture::Framebuffer:
         return texFramebuffer;
-    case ife::TextureKind::Glow:
+    case IfeTexture::Glow:
         return texGlow;
-    case ife::TextureKind::Buffer:
+    case IfeTexture::Buffer:
         return ifeBuffers[buffer];
-    case ife::TextureKind::NoBuffer:
+    case IfeTexture::NoBuffer:
         return 0;
-    case ife::TextureKind::File:
-    case ife::TextureKind::White:
+    case IfeTexture::File:
+    case IfeTexture::White:
         break;
     }
     *fromFile = true;
@@ -93,11 +89,11 @@ int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedi
     std::string text;
     if (!readWhole(file.c_str(), &text)) {
         setMessage(message, size, "Runtime error 2: interface file " + file + " cannot be opened");
-        return ife::ERR_OPEN;
+        return IFE_ERR_OPEN;
     }
-    ife::Document doc;
-    ife::Error err;
-    if (!ife::parse(text, &doc, &err)) {
+    IfeDocument doc;
+    IfeError err;
+    if (!IfeParse(text, &doc, &err)) {
         setMessage(message, size,
                    "Runtime error " + std::to_string(err.code) + ": interface file " + file + " line " +
                        std::to_string(err.line) + ": " + err.what);
@@ -125,7 +121,7 @@ int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedi
     iface->layers = layers;
 
     for (size_t i = 0; i < doc.layers.size(); ++i) {
-        const ife::Layer& src = doc.layers[i];
+        const IfeLayer& src = doc.layers[i];
         ife_layer& layer = layers[i];
         copyName(layer.texture, src.texture);
         copyName(layer.info1, src.info1);
@@ -140,7 +136,7 @@ int ifeTryLoad(ife_interface* iface, const char* filename, const char* texturedi
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
         }
-        layer.blend = ife::blendByte(src.blend);
+        layer.blend = IfeBlendByte(src.blend);
         layer.keycount = static_cast<int32_t>(src.keys.size());
         if (!src.keys.empty()) {
             size_t keyBytes = 0;
@@ -163,10 +159,7 @@ void ifeLoad(ife_interface* iface, const char* filename, const char* texturedir)
     int code = ifeTryLoad(iface, filename, texturedir, message, sizeof message);
     if (code == 0) return;
     // A file the show cannot read ends it at once, like any other unreadable data file.
-    LogLine(message);
-    std::fprintf(stderr, "%s\n", message);
-    std::fflush(stderr);
-    std::exit(code);
+    EndWithLoadError("", message, code);
 }
 
 void ifeFree(ife_interface* iface) {

@@ -1,4 +1,4 @@
-// The real and the virtual show clock.
+// The real show clock.
 #include "loop/clock.h"
 
 #include <ctime>
@@ -14,17 +14,9 @@ namespace {
 uint32_t realNow(void*) {
     return timeGetTime();
 }
-uint32_t virtualNow(void* self) {
-    const auto* vc = static_cast<const VirtualClock*>(self);
-    return static_cast<uint32_t>(vc->frame * 1000u / (vc->fps ? vc->fps : 1));
-}
 const ShowClock kRealClock{realNow, nullptr};
 } // namespace
 
 const ShowClock& RealClock() {
     return kRealClock;
-}
-
-ShowClock MakeVirtualClock(VirtualClock* vc) {
-    return ShowClock{virtualNow, vc};
 }

@@ -16,7 +16,7 @@ uint32_t now(const FrameLoop& loop) {
 
 } // namespace
 
-// Frame step 2: the state every project starts from.
+// The state every project starts from.
 void ResetFixedFunctionState() {
     if (!glLoadIdentity) return; // no GL bound (tests of the loop without a context)
     glDisable(GL_DEPTH_TEST);
@@ -60,18 +60,6 @@ uint32_t MusicBytesOf(uint64_t ms) {
     const uint64_t r = tenths % 10u;
     if (r > 5 || (r == 5 && (q & 1u))) ++q;
     return static_cast<uint32_t>(q);
-}
-
-bool ProjectCovers(uint32_t showTime, int32_t start, int32_t end) {
-    const int64_t t = showTime;
-    return start <= t && t < end;
-}
-
-float ProjectTimeOf(int project, uint32_t showTime, int32_t start, int32_t end) {
-    const long double length = static_cast<long double>(end) - start;
-    if (length == 0) return 0; // an empty window covers no time; nothing to normalise
-    const long double from = project == 1 ? 0.0L : static_cast<long double>(start);
-    return static_cast<float>(1000.0L * (static_cast<long double>(showTime) - from) / length);
 }
 
 void FrameLoopStart(FrameLoop& loop, uint32_t initialShowTime) {

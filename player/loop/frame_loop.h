@@ -1,14 +1,13 @@
 // The frame loop: per frame the show time from the clock, the fixed-function reset, the projects,
 // the frame-rate caption, the swap interval, the debug seek keys and the presentation; the loop
-// ends at the end time (124000 ms), or when the presentation reports the quit flag.
+// ends at the end time (the show's end), or when the presentation reports the quit flag.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "loop/clock.h"
-
-constexpr uint32_t kShowEndTime = 124000;
+#include "loop/show_steps.h"
 
 struct FrameLoop {
     ShowClock clock{};
@@ -45,25 +44,21 @@ struct FrameDriver {
 // The one entry of the loop: runs frames until the quit flag, the end time, the driver's frame
 // limit or a stop signal (SIGINT, SIGTERM; see stop_signal.h).
 void FrameLoopRun(FrameLoop& loop, const FrameDriver& driver = {});
-// One frame (steps 1 to 8); returns the quit flag of the presentation.
+// One frame: the show time, the state reset, the projects, the driver's look, the frame rate and
+// caption, the swap interval, the seeks and the presentation; returns the quit flag of the
+// presentation.
 bool FrameLoopFrame(FrameLoop& loop, const FrameDriver& driver = {});
 
-// Frame step 4: counts the frame and, 200 ms or more after the last update, recomputes fpsText.
+// Counts the frame and, 200 ms or more after the last update, recomputes fpsText.
 void FrameUpdateFps(FrameLoop& loop);
 // The caption "FPS : [" + fpsText + "]".
 std::string FrameCaption(const FrameLoop& loop);
-// Frame step 7: the seeks of the set key flags (right, left, Home, Page Down, Page Up), when
+// The seeks of the set key flags (right, left, Home, Page Down, Page Up), when
 // debugKeys is on.
 void FrameApplySeeks(FrameLoop& loop);
-// Frame step 2: depth test off, projection and model-view identity (model-view selected),
+// The state every frame starts from: depth test off, projection and model-view identity (model-view selected),
 // texturing on, lighting off, colour white. Does nothing when GL is not bound.
 void ResetFixedFunctionState();
-// Frame step 3 for project k (1, 2 or 3) with the window [start, end) of its file: whether the
-// window covers showTime (compared as signed 64-bit values), and the normalised project time
-// 0..1000: 1000 x showTime / (end - start) for project 1 (its time runs from the show's start),
-// 1000 x (showTime - start) / (end - start) for projects 2 and 3, in extended precision.
-bool ProjectCovers(uint32_t showTime, int32_t start, int32_t end);
-float ProjectTimeOf(int project, uint32_t showTime, int32_t start, int32_t end);
 // The music's byte offset of a show time: ms x 44.1 x 4, rounded to the nearest integer (halves
 // to even), as an unsigned 32-bit value.
 uint32_t MusicBytesOf(uint64_t ms);

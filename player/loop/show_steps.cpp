@@ -4,19 +4,26 @@
 #include "loop/show_steps.h"
 
 #include "interface/ife.h"
+#include "loop/window.h"
 #include "texture/texture.h"
 #include "timeline/kap.h"
 #include "timeline/timeline.h"
 
 namespace {
 
-constexpr int kProjects = 3;
-const char* const kProjectFiles[kProjects] = {"data\\part1.kap", "data\\part2.kap", "data\\part3.kap"};
-KAP_Project projects[kProjects];
+const char* const kProjectFiles[kShowProjects] = {"data\\part1.kap", "data\\part2.kap", "data\\part3.kap"};
+KAP_Project projects[kShowProjects];
+
+// Whether project k (0-based) covers showTime, and its project time there.
+bool covers(int k, uint32_t showTime, float* projectTime) {
+    return ProjectWindowAt(k + 1, showTime, projects[k].starttime, projects[k].endtime, projectTime);
+}
 
 } // namespace
 
 void ShowSetupResources(int width, int height) {
+    // Loading steps keep the window answering: each presents its frame.
+    ifeLoadingPresent = PresentFrame;
     TimelineSetup(width, height);
     // Layers named BUF0.JPG ... BUF7.JPG take these names when they load, so they go first.
     for (int b = 0; b < TIMELINE_BUFFERS; ++b)
@@ -30,30 +37,21 @@ void ShowSetupResources(int width, int height) {
 void ShowLoadProjects() {
     // Forgets the blur interfaces' textures (they keep their GL names) before the projects load.
     texReset();
-    for (int k = 0; k < kProjects; ++k)
+    for (int k = 0; k < kShowProjects; ++k)
         LoadProject(&projects[k], kProjectFiles[k]);
 }
 
 void ShowRenderProjects(uint32_t showTime) {
-    for (int k = 0; k < kProjects; ++k) {
-        const KAP_Project& p = projects[k];
-        const int64_t now = showTime, start = p.starttime, end = p.endtime;
-        if (!(start <= now && now < end)) continue;
-        // Project 1 is timed from show time 0, not from its own start: the show's first project
-        // starts at 0, where both are the same, and stored projects are timed that way.
-        const long double from = k == 0 ? 0.0L : static_cast<long double>(start);
-        const long double t =
-            1000.0L * (static_cast<long double>(now) - from) / static_cast<long double>(end - start);
-        ProjectRender(&p, static_cast<float>(t));
-    }
+    float t = 0;
+    for (int k = 0; k < kShowProjects; ++k)
+        if (covers(k, showTime, &t)) ProjectRender(&projects[k], t);
 }
 
 std::string ShowPartsAt(uint32_t showTime) {
     std::string parts;
-    for (int k = 0; k < kProjects; ++k) {
-        const KAP_Project& p = projects[k];
-        const int64_t now = showTime;
-        if (!(p.starttime <= now && now < p.endtime)) continue;
+    float t = 0;
+    for (int k = 0; k < kShowProjects; ++k) {
+        if (!covers(k, showTime, &t)) continue;
         std::string name = kProjectFiles[k];
         name = name.substr(name.rfind('\\') + 1);
         name = name.substr(0, name.rfind('.'));
@@ -63,15 +61,15 @@ std::string ShowPartsAt(uint32_t showTime) {
 }
 
 KAP_Project* ShowProject(int k) {
-    return k >= 0 && k < kProjects ? &projects[k] : nullptr;
+    return k >= 0 && k < kShowProjects ? &projects[k] : nullptr;
 }
 
 const char* ShowProjectFile(int k) {
-    return k >= 0 && k < kProjects ? kProjectFiles[k] : nullptr;
+    return k >= 0 && k < kShowProjects ? kProjectFiles[k] : nullptr;
 }
 
 void ShowReleaseResources() {
-    ReleaseProjects(projects, kProjects);
+    ReleaseProjects(projects, kShowProjects);
     ifeFree(&hBlur);
     ifeFree(&h1Blur);
     ifeFree(&vBlur);

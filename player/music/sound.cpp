@@ -15,8 +15,8 @@
 #include <mutex>
 #include <string>
 
-#include "startup/log.h"
-#include "startup/random.h"
+#include "log/log.h"
+#include "random/random.h"
 #include "glider/ospath.h"
 
 namespace {

@@ -41,15 +41,15 @@ const ScxHooks& scxTrackedHooks();
 // a texture is folder + "/" + its file name. "$framebuffer$.jpg" takes the frame-buffer slot.
 void scxLoadSceneTextures(_SCX_SCENE* scene, const char* folder);
 
-// ---- Preprocessing (scx_preprocess.cpp, scx_neighbours.cpp) -------------------------------
+// ---- Preprocessing (scx_preprocess.cpp) ---------------------------------------------------
 // Camera tangents: one per key of each camera track, (K[i+1] - K[i-1]) / 6 inside, one-sided at
 // the ends, zero for a track of one key.
 void scxComputeCameraEase(_SCX_SCENE* scene);
 // Unit face normals (right-hand normal of the corner order c, b, a; zero for a degenerate face)
 // and face centroids.
 void scxComputeFaceData(_SCX_OBJECT* object);
-// The face across each edge, by the welded corner indices: exactly the pairing of a search over
-// every later face in face order, in O(F log F).
+// The face across each edge, by the welded corner indices (the faces' own corners when the object
+// has no welded faces), through the format library's neighbour search (ScxFindNeighbours).
 void scxComputeNeighbours(_SCX_OBJECT* object);
 // The fixed index pattern of the shadow-volume quads for T faces.
 void scxFillVolumeIndex(_SCX_SCENE* scene, int32_t T);

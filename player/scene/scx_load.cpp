@@ -1,13 +1,14 @@
-// Loading a scene file: the whole file read as a project file is, then parsed, checked and
+// Loading a scene file: the whole file read, then parsed, checked and
 // preprocessed (scx_parse.cpp), then its buffer objects created; and the texture requests of its
 // materials and emitters. A file that cannot be opened or read, or that ends inside a chunk, ends
 // the process with the I/O error number as the exit code, as a project file does.
 #include "scene/scx.h"
 
-#include "startup/log.h"
+#include "glider/file_read.h"
+
+#include "log/log.h"
 #include "scx/scx_format.h"
 #include "texture/texture.h"
-#include "timeline/kap.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +18,11 @@
 
 namespace {
 
-// Ends the process the way a run-time I/O error does: the report on the console and in the log,
-// the error number as the exit code.
+// Ends the process the way a run-time I/O error does, the error number as the exit code.
 [[noreturn]] void loadFailure(const char* filename, int code, const std::string& why) {
-    std::string text =
-        std::string("Runtime error ") + std::to_string(code) + ": scene file " + filename + ": " + why;
-    LogLine("[scx] load: " + text);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-    std::exit(code);
+    EndWithLoadError(
+        "[scx] load: ",
+        std::string("Runtime error ") + std::to_string(code) + ": scene file " + filename + ": " + why, code);
 }
 
 } // namespace
@@ -36,8 +33,8 @@ void scxLoadScene(_SCX_SCENE* scene, const char* filename) {
 
     std::vector<uint8_t> bytes;
     std::string why;
-    if (int code = KapReadFile(filename, &bytes, &why)) {
-        if (code != KAP_IO_READ_PAST_END) LogLine(std::string("File (") + filename + ") not found.");
+    if (int code = glider::readFile(filename, &bytes, &why)) {
+        if (code != glider::kReadFailed) LogLine(std::string("File (") + filename + ") not found.");
         loadFailure(filename, code, why);
     }
     if (int code = scxParseScene(scene, bytes.data(), bytes.size(), filename, &why))

@@ -5,7 +5,7 @@
 #include "scene/scx.h"
 
 #include "startup/base.h"
-#include "startup/log.h"
+#include "log/log.h"
 #include "scx/scx_format.h"
 
 #include <glider/checked.h>

@@ -5,8 +5,8 @@
 
 #include "startup/base.h"
 #include "startup/gl.h"
-#include "startup/log.h"
-#include "startup/random.h"
+#include "log/log.h"
+#include "random/random.h"
 
 #include <cmath>
 #include <cstdio>
@@ -197,12 +197,7 @@ void scxInitParticles(_SCX_SCENE* scene, int32_t count) {
     const std::string info = std::string(scene->name) + " particle info";
     const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(_SCX_PARTICLE);
     void* block = bytes <= 0x7fffffffu ? SYS_MemGet(static_cast<int>(bytes), info.c_str()) : nullptr;
-    if (!block) {
-        const std::string text = "[scx] out of memory for " + info;
-        LogLine(text);
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::exit(1);
-    }
+    if (!block) EndWithLoadError("", "[scx] out of memory for " + info, 1);
     std::memset(block, 0, static_cast<size_t>(bytes));
     scene->particles = static_cast<_SCX_PARTICLE*>(block);
     scene->particlecount = count;

@@ -7,7 +7,7 @@
 #include "scene/scx.h"
 
 #include "startup/gl.h"
-#include "startup/log.h"
+#include "log/log.h"
 
 #include <cmath>
 #include <string>

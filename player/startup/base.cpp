@@ -10,7 +10,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "startup/log.h"
+#include "log/log.h"
 #include "startup/registry.h"
 #include "glider/ospath.h"
 
@@ -67,6 +67,7 @@ void ShowErrorBox(const char* text, const char* caption) {
 }
 
 void BindBase(const std::string& moduleFile, const std::vector<std::string>& words) {
+    LogUseBase(&baseApi);
     baseLib = dlopen(moduleFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!baseLib) {
         ShowErrorBox(kBaseMissingMessage, kBaseMissingCaption);

@@ -7,7 +7,7 @@
 
 #include "startup/base.h"
 #include "startup/gl.h"
-#include "startup/log.h"
+#include "log/log.h"
 
 uint8_t glExtCompiledVertexArray, glExtCubeMap, glExtMultitexture, glExtEnvCombine, glExtDot3,
     glExtTextureCompression, glExtAnisotropic, glExtMultisample, glExtShadingLanguage, glExtVertexShader;

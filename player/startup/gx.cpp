@@ -30,7 +30,7 @@ void doneGX() {
 
 } // namespace
 
-void GXRegisterUnit() {
+void RegisterWindowUnit() {
     RegisterInitProc("Window manager ...", kSlotWindowManager, initGX);
     RegisterExitProc("Uninit window manager ...", kSlotWindowManager, doneGX);
 }

@@ -15,4 +15,4 @@ GX_FUNCTIONS(X)
 extern void* gxLib;
 
 // Registers the unit in init and exit slot kSlotWindowManager.
-void GXRegisterUnit();
+void RegisterWindowUnit();

@@ -2,7 +2,7 @@
 #include "startup/im.h"
 
 #include "startup/base.h"
-#include "startup/log.h"
+#include "log/log.h"
 #include "startup/registry.h"
 
 tx_player_api_t imApi;
@@ -30,17 +30,12 @@ void doneIM() {
 
 } // namespace
 
-void IMRegisterUnit() {
+void RegisterImageUnit() {
     RegisterInitProc("Texture loader ...", kSlotTextureLoader, initIM);
     RegisterExitProc("Uninit texture loader ...", kSlotTextureLoader, doneIM);
 }
 
-txBitmap* IMLoad(std::string_view name) {
+txBitmap* ImageFromFile(std::string_view name) {
     if (!txLoad) return nullptr;
     return txLoad(ToCString(name));
-}
-
-int IMSave(int type, std::string_view name, txBitmap* image) {
-    if (!txSave) return -1;
-    return txSave(type, ToCString(name), image);
 }

@@ -1,6 +1,8 @@
 // The IM binding unit (slot kSlotTextureLoader, "Texture loader ..."): the image module through Base's module
-// loader, its sixteen tx names into variables of the same names, and the two wrappers the player
-// uses to load and save images.
+// loader, its sixteen tx names into variables of the same names, and the wrapper the texture cache
+// loads images with. Of the sixteen the player calls txInit (once, at binding), txLoad (through
+// ImageFromFile), txFree, txOptions and txSave (capture's PNG frames, from its writer thread with
+// its own zero-terminated names); the others are bound but not called.
 #pragma once
 
 #include <string_view>
@@ -18,8 +20,6 @@ IM_PLAYER_FUNCTIONS(X)
 extern void* imLib;
 
 // Registers the unit in init and exit slot kSlotTextureLoader.
-void IMRegisterUnit();
+void RegisterImageUnit();
 // txLoad(ToCString(name)): the image record, or empty (also when IM is not bound).
-txBitmap* IMLoad(std::string_view name);
-// txSave(type, ToCString(name), image): the codec's result; -1 when IM is not bound.
-int IMSave(int type, std::string_view name, txBitmap* image);
+txBitmap* ImageFromFile(std::string_view name);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "startup/log.h"
+#include "log/log.h"
 
 namespace {
 

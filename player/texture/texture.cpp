@@ -5,7 +5,7 @@
 
 #include "startup/gl.h"
 #include "startup/im.h"
-#include "startup/log.h"
+#include "log/log.h"
 #include "glider/ospath.h"
 #include "IM/IM.h"
 
@@ -40,7 +40,7 @@ void freeNode(TexNode* node) {
 
 // The DXT modes the driver offers, so that IM keeps DDS and DDZ blocks compressed exactly then.
 void passDxtFlags() {
-    if (!txOptions) return; // IM not bound: IMLoad gives no images either
+    if (!txOptions) return; // IM not bound: ImageFromFile gives no images either
     txOptions(TX_OPT_DDS_DXT1, glDXT1);
     txOptions(TX_OPT_DDS_DXT3, glDXT3);
     txOptions(TX_OPT_DDS_DXT5, glDXT5);
@@ -148,7 +148,7 @@ int32_t texRequest(const char* name, int32_t filter) {
     node->free = 0;
     node->filter = filter;
 
-    txBitmap* image = IMLoad(shown.c_str());
+    txBitmap* image = ImageFromFile(shown.c_str());
     if (!image) {
         // Nothing to upload: the node goes back to the free ones and the caller gets no texture.
         LogLine("Error occoured ! Texture Loader Error. ( " + shown + " )");
@@ -179,7 +179,7 @@ int texReload(std::string_view fileName, std::string* why) {
     // texture, so every material, layer and emitter that holds the name sees the new picture.
     for (TexNode& node : texNodes) {
         if (node.free || !node.uploaded || filePart(node.name) != fileName) continue;
-        txBitmap* image = IMLoad(node.name);
+        txBitmap* image = ImageFromFile(node.name);
         if (!image) {
             if (why) *why = std::string("the image ") + node.name + " cannot be loaded";
             failed = true;

@@ -3,7 +3,7 @@
 // extended precision; the result is rounded to single.
 #include "timeline/timeline.h"
 
-#include "startup/random.h"
+#include "random/random.h"
 
 #include <cmath>
 

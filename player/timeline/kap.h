@@ -18,6 +18,13 @@
 // cannot be read.
 void LoadProject(KAP_Project* project, const char* fileName);
 
+// The window [start, end) of project `project` (1, 2 or 3, in the show's order) at `showTime`:
+// true when it covers that time (compared as signed 64-bit values). *projectTime receives the
+// project time, 0..1000 across the window, in extended precision: 1000 x showTime / (end - start)
+// for project 1 (its time runs from the show's start), 1000 x (showTime - start) / (end - start)
+// for projects 2 and 3; 0 for an empty window.
+bool ProjectWindowAt(int project, uint32_t showTime, int32_t start, int32_t end, float* projectTime);
+
 // Particle slots of every loaded scene.
 constexpr int32_t KAP_PARTICLE_POOL = 5000;
 // Releases what LoadProject allocated for `count` projects and empties their records: each loaded

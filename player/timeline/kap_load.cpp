@@ -4,8 +4,10 @@
 // the data cannot hold, ends the process with the I/O error number as the exit code.
 #include "timeline/kap.h"
 
+#include "glider/file_read.h"
+
 #include "startup/base.h"
-#include "startup/log.h"
+#include "log/log.h"
 #include "interface/ife.h"
 #include "scene/scx.h"
 #include "scx/scx_format.h"
@@ -19,15 +21,12 @@
 
 namespace {
 
-// Ends the process the way a run-time I/O error does: the report on the console (and in the log),
-// the error number as the exit code.
+// Ends the process the way a run-time I/O error does, the error number as the exit code.
 [[noreturn]] void ioFailure(const char* fileName, int code, const std::string& why) {
-    std::string text =
-        std::string("Runtime error ") + std::to_string(code) + ": project file " + fileName + ": " + why;
-    LogLine("[kap] load: " + text);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-    std::exit(code);
+    EndWithLoadError("[kap] load: ",
+                     std::string("Runtime error ") + std::to_string(code) + ": project file " + fileName +
+                         ": " + why,
+                     code);
 }
 
 // A zeroed block of tracked memory for `count` records of `size` bytes; nullptr for none.
@@ -37,12 +36,9 @@ void* trackedArray(const char* fileName, size_t count, size_t size, const char* 
     if (!glider::mulSize(count, size, &bytes) || !glider::fitsInt(bytes))
         ioFailure(fileName, KAP_IO_READ_PAST_END, std::string("too large: ") + description);
     void* p = SYS_MemGet(static_cast<int>(bytes), description);
-    if (!p) {
-        std::string text = std::string("project file ") + fileName + ": out of memory for " + description;
-        LogLine("[kap] load: " + text);
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::exit(1);
-    }
+    if (!p)
+        EndWithLoadError("[kap] load: ",
+                         std::string("project file ") + fileName + ": out of memory for " + description, 1);
     std::memset(p, 0, bytes);
     return p;
 }
@@ -60,7 +56,7 @@ void LoadProject(KAP_Project* project, const char* fileName) {
 
     std::vector<uint8_t> bytes;
     std::string why;
-    if (int code = KapReadFile(fileName, &bytes, &why)) ioFailure(fileName, code, why);
+    if (int code = glider::readFile(fileName, &bytes, &why)) ioFailure(fileName, code, why);
     KapFile file;
     if (int code = KapParse(bytes.data(), bytes.size(), &file, &why)) ioFailure(fileName, code, why);
 

@@ -6,7 +6,7 @@
 
 #include "interface/blend.h"
 #include "startup/gl.h"
-#include "startup/random.h"
+#include "random/random.h"
 
 #include <climits>
 #include <cmath>

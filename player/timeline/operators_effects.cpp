@@ -7,7 +7,7 @@
 #include "timeline/timeline.h"
 
 #include "startup/gl.h"
-#include "startup/random.h"
+#include "random/random.h"
 #include "scene/scx.h"
 
 #include <cmath>

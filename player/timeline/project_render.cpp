@@ -3,7 +3,7 @@
 #include "timeline/operators.h"
 #include "timeline/timeline.h"
 
-#include "startup/log.h"
+#include "log/log.h"
 
 #include <cmath>
 #include <set>

@@ -3,7 +3,7 @@
 // removed; the timeline set-up empties the cache once at start-up.
 #include "timeline/kap.h"
 
-#include "startup/log.h"
+#include "log/log.h"
 
 #include <cstring>
 

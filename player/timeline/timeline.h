@@ -13,7 +13,7 @@
 
 // Frame-buffer copy textures: 0..3 at the render size, 4..7 at 256 x 256. Interfaces know them as
 // BUF0.JPG ... BUF7.JPG.
-constexpr int TIMELINE_BUFFERS = ife::kBuffers;
+constexpr int TIMELINE_BUFFERS = IFE_BUFFERS;
 extern uint32_t bufferTextures[TIMELINE_BUFFERS];
 // 256 x 256 luminance noise textures for the noise overlay.
 constexpr int TIMELINE_NOISE_TEXTURES = 31;

@@ -4,7 +4,7 @@
 #include "timeline/timeline.h"
 
 #include "startup/gl.h"
-#include "startup/random.h"
+#include "random/random.h"
 
 #include <vector>
 

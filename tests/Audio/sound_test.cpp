@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "startup/random.h"
+#include "random/random.h"
 #include "music/sound.h"
 #include "fixtures.h"
 #include "glider/ospath.h"

@@ -270,6 +270,7 @@ TEST_F(IfeDraw, EmptyInterfaceOnlyResetsTheFirstStep) {
 
 TEST_F(IfeDraw, LoadingTickCountsDrawsAndPresents) {
     ifeLoadingCounter = 0;
+    ifeLoadingPresent = PresentFrame; // as the show's start-up sets it
     glEnable(GL_DEPTH_TEST);
     keyFlags[VK_LEFT] = 1;
     ifeLoadingTick();
@@ -278,6 +279,7 @@ TEST_F(IfeDraw, LoadingTickCountsDrawsAndPresents) {
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)); // the (empty) loading interface was drawn
     EXPECT_EQ(keyFlags[VK_LEFT], 0);          // and the frame presented
     EXPECT_EQ(glTestErrors(), 0u);
+    ifeLoadingPresent = nullptr;
 }
 
 } // namespace

@@ -12,10 +12,10 @@
 
 namespace {
 
-ife::Document parseOk(const std::string& text) {
-    ife::Document doc;
-    ife::Error err;
-    EXPECT_TRUE(ife::parse(text, &doc, &err)) << err.what << " (line " << err.line << ")";
+IfeDocument parseOk(const std::string& text) {
+    IfeDocument doc;
+    IfeError err;
+    EXPECT_TRUE(IfeParse(text, &doc, &err)) << err.what << " (line " << err.line << ")";
     return doc;
 }
 
@@ -25,7 +25,7 @@ TEST(IfeFormat, CommentLinesAreSkippedWherever) {
                        "0 1 2 0 0 10 20 255 255 255 255\n# between keys\n"
                        "100 3 4 1 0 10 20 255 255 255 255\n"
                        "white.tga\n\n\n0\n0\n";
-    ife::Document doc = parseOk(text);
+    IfeDocument doc = parseOk(text);
     ASSERT_EQ(doc.layers.size(), 2u);
     EXPECT_EQ(doc.headernumber, 0);
     EXPECT_EQ(doc.layers[0].texture, "BUF0.JPG");
@@ -41,7 +41,7 @@ TEST(IfeFormat, CommentLinesAreSkippedWherever) {
 }
 
 TEST(IfeFormat, KeyLineFields) {
-    ife_keys k = ife::parseKey("500 512 384 0 0 1024 768 255 255 255 128");
+    ife_keys k = IfeParseKey("500 512 384 0 0 1024 768 255 255 255 128");
     EXPECT_EQ(k.time, 500);
     EXPECT_FLOAT_EQ(k.x, 512);
     EXPECT_FLOAT_EQ(k.y, 384);
@@ -62,18 +62,18 @@ TEST(IfeFormat, TimeAndInterpRoundHalvesToEven) {
     } cases[] = {{"99.6", 100}, {"100.5", 100},      {"101.5", 102},      {"-2.5", -2},
                  {"7", 7},      {"1e10", INT32_MAX}, {"-1e10", INT32_MIN}};
     for (const Case& c : cases) {
-        ife_keys k = ife::parseKey(std::string(c.time) + " 0 0 0 0 0 0 0 0 0 0");
+        ife_keys k = IfeParseKey(std::string(c.time) + " 0 0 0 0 0 0 0 0 0 0");
         EXPECT_EQ(k.time, c.expected) << c.time;
     }
-    EXPECT_EQ(ife::parseKey("0 0 0 1.5 0 0 0 0 0 0 0").interp, 2);
-    EXPECT_EQ(ife::parseKey("0 0 0 0.5 0 0 0 0 0 0 0").interp, 0);
+    EXPECT_EQ(IfeParseKey("0 0 0 1.5 0 0 0 0 0 0 0").interp, 2);
+    EXPECT_EQ(IfeParseKey("0 0 0 0.5 0 0 0 0 0 0 0").interp, 0);
     // Values a byte cannot hold are kept as 255, an undefined mode that draws linearly.
-    EXPECT_EQ(ife::parseKey("0 0 0 -1 0 0 0 0 0 0 0").interp, 255);
-    EXPECT_EQ(ife::parseKey("0 0 0 300 0 0 0 0 0 0 0").interp, 255);
+    EXPECT_EQ(IfeParseKey("0 0 0 -1 0 0 0 0 0 0 0").interp, 255);
+    EXPECT_EQ(IfeParseKey("0 0 0 300 0 0 0 0 0 0 0").interp, 255);
 }
 
 TEST(IfeFormat, FieldsThatAreNotNumbersReadAsZero) {
-    ife_keys k = ife::parseKey("10 abc 3,5 1 nan 1x inf 255 255");
+    ife_keys k = IfeParseKey("10 abc 3,5 1 nan 1x inf 255 255");
     EXPECT_EQ(k.time, 10);
     EXPECT_FLOAT_EQ(k.x, 0); // not a number
     EXPECT_FLOAT_EQ(k.y, 0); // comma is no decimal separator
@@ -85,7 +85,7 @@ TEST(IfeFormat, FieldsThatAreNotNumbersReadAsZero) {
     EXPECT_FLOAT_EQ(k.b, 0); // missing fields
     EXPECT_FLOAT_EQ(k.a, 0);
     // Two spaces make an empty field: the values shift by one.
-    ife_keys s = ife::parseKey("1  2 3");
+    ife_keys s = IfeParseKey("1  2 3");
     EXPECT_FLOAT_EQ(s.x, 0);
     EXPECT_FLOAT_EQ(s.y, 2);
     EXPECT_EQ(s.interp, 3);
@@ -96,7 +96,7 @@ TEST(IfeFormat, LinesAreTrimmedAndCut) {
     std::string text = " \t1\r\n0\r\n  " + longName +
                        "  \r\n\tinfo\t\r\n\r\n1\r\n 4 \r\n"
                        "5 6 7 2 8 9 10 11 12 13 14 \r\n";
-    ife::Document doc = parseOk(text);
+    IfeDocument doc = parseOk(text);
     ASSERT_EQ(doc.layers.size(), 1u);
     // The line is cut to 255 characters before it is trimmed: two leading blanks go, 253 stay.
     EXPECT_EQ(doc.layers[0].texture, std::string(253, 'n'));
@@ -121,7 +121,7 @@ TEST(IfeFormat, WriterOutputReadsBack) {
     IfeLayerSpec b;
     b.texture = "white.tga";
     desc.layers = {a, b};
-    ife::Document doc = parseOk(ifeWrite(desc));
+    IfeDocument doc = parseOk(IfeWrite(desc));
     EXPECT_EQ(doc.headernumber, 7);
     ASSERT_EQ(doc.layers.size(), 2u);
     EXPECT_EQ(doc.layers[0].texture, "BUF4.JPG");
@@ -145,27 +145,27 @@ TEST(IfeFormat, DamagedFilesNameTheLine) {
         int line;
         const char* what;
     } cases[] = {
-        {"layer count not a number", "two\n0\n", ife::ERR_NUMBER, 1, "layer count \"two\""},
-        {"empty layer count", "\n0\n", ife::ERR_NUMBER, 1, "layer count \"\""},
-        {"header with a point", "# c\n0\n1.5\n", ife::ERR_NUMBER, 3, "header number \"1.5\""},
-        {"key count not a number", "1\n0\nt.tga\na\nb\n3x\n0\n", ife::ERR_NUMBER, 6, "key count \"3x\""},
-        {"blend not a number", "1\n0\nt.tga\na\nb\n0\nalpha\n", ife::ERR_NUMBER, 7, "blend mode \"alpha\""},
-        {"negative key count", "1\n0\nt.tga\na\nb\n-1\n0\n", ife::ERR_NUMBER, 6, "is negative"},
-        {"count beyond 32 bits", "4294967297\n0\n", ife::ERR_NUMBER, 1, "layer count"},
-        {"empty file", "", ife::ERR_EOF, 1, "layer count was expected"},
-        {"ends before the header", "0", ife::ERR_EOF, 2, "header number was expected"},
-        {"ends inside a layer", "1\n0\n#c\n#c\n#c\nt.tga\na\n", ife::ERR_EOF, 8, "second info line"},
-        {"ends before the blend", "1\n0\nt.tga\na\nb\n0\n", ife::ERR_EOF, 7, "blend mode was expected"},
-        {"fewer keys than counted", "1\n0\nt.tga\na\nb\n3\n0\n1 1\n2 2\n#c\n", ife::ERR_EOF, 11,
+        {"layer count not a number", "two\n0\n", IFE_ERR_NUMBER, 1, "layer count \"two\""},
+        {"empty layer count", "\n0\n", IFE_ERR_NUMBER, 1, "layer count \"\""},
+        {"header with a point", "# c\n0\n1.5\n", IFE_ERR_NUMBER, 3, "header number \"1.5\""},
+        {"key count not a number", "1\n0\nt.tga\na\nb\n3x\n0\n", IFE_ERR_NUMBER, 6, "key count \"3x\""},
+        {"blend not a number", "1\n0\nt.tga\na\nb\n0\nalpha\n", IFE_ERR_NUMBER, 7, "blend mode \"alpha\""},
+        {"negative key count", "1\n0\nt.tga\na\nb\n-1\n0\n", IFE_ERR_NUMBER, 6, "is negative"},
+        {"count beyond 32 bits", "4294967297\n0\n", IFE_ERR_NUMBER, 1, "layer count"},
+        {"empty file", "", IFE_ERR_EOF, 1, "layer count was expected"},
+        {"ends before the header", "0", IFE_ERR_EOF, 2, "header number was expected"},
+        {"ends inside a layer", "1\n0\n#c\n#c\n#c\nt.tga\na\n", IFE_ERR_EOF, 8, "second info line"},
+        {"ends before the blend", "1\n0\nt.tga\na\nb\n0\n", IFE_ERR_EOF, 7, "blend mode was expected"},
+        {"fewer keys than counted", "1\n0\nt.tga\na\nb\n3\n0\n1 1\n2 2\n#c\n", IFE_ERR_EOF, 11,
          "key 3 was expected"},
-        {"more layers than lines", "1000000000\n0\nt\n", ife::ERR_EOF, 1,
+        {"more layers than lines", "1000000000\n0\nt\n", IFE_ERR_EOF, 1,
          "more than the rest of the file holds"},
-        {"second layer missing", "2\n0\nt.tga\na\nb\n0\n0\n", ife::ERR_EOF, 1, "more than the rest"},
+        {"second layer missing", "2\n0\nt.tga\na\nb\n0\n0\n", IFE_ERR_EOF, 1, "more than the rest"},
     };
     for (const Case& c : cases) {
-        ife::Document doc;
-        ife::Error err;
-        EXPECT_FALSE(ife::parse(c.text, &doc, &err)) << c.name;
+        IfeDocument doc;
+        IfeError err;
+        EXPECT_FALSE(IfeParse(c.text, &doc, &err)) << c.name;
         EXPECT_EQ(err.code, c.code) << c.name;
         EXPECT_EQ(err.line, c.line) << c.name;
         EXPECT_NE(err.what.find(c.what), std::string::npos) << c.name << ": " << err.what;
@@ -180,13 +180,13 @@ TEST(IfeFormat, PrinterListsLayersAndErrors) {
     layer.keys = {IfeKeySpec{}};
     desc.layers = {layer};
     std::string out;
-    EXPECT_TRUE(ifePrint(ifeWrite(desc), "data\\x.ife", &out));
+    EXPECT_TRUE(IfePrint(IfeWrite(desc), "data\\x.ife", &out));
     EXPECT_NE(out.find("interface data\\x.ife: 1 layer(s)"), std::string::npos) << out;
     EXPECT_NE(out.find("\"BUF1.JPG\" (buffer texture), blend 2 alpha"), std::string::npos) << out;
     EXPECT_NE(out.find("key 0: time 0, centre (512, 384), linear"), std::string::npos) << out;
 
     desc.layers[0].keycountOverride = 2;
-    EXPECT_FALSE(ifePrint(ifeWrite(desc), "bad.ife", &out));
+    EXPECT_FALSE(IfePrint(IfeWrite(desc), "bad.ife", &out));
     EXPECT_NE(out.find("error 100 at line 9: file ends where key 2 was expected"), std::string::npos) << out;
 }
 
@@ -197,25 +197,25 @@ namespace {
 TEST(IfeFormat, ReservedTextureNames) {
     const struct {
         const char* name;
-        ife::TextureKind kind;
+        IfeTexture kind;
         int buffer;
     } cases[] = {
-        {"BUF0.JPG", ife::TextureKind::Buffer, 0},
-        {"BUF7.JPG", ife::TextureKind::Buffer, 7},
-        {"BUF8.JPG", ife::TextureKind::NoBuffer, -1},
-        {"BUF.JPG", ife::TextureKind::NoBuffer, -1},
-        {"BUF1.JPGX", ife::TextureKind::NoBuffer, -1},
-        {"buf0.jpg", ife::TextureKind::File, -1},
-        {"RT", ife::TextureKind::Framebuffer, -1},
-        {"GLOW", ife::TextureKind::Glow, -1},
-        {"rt", ife::TextureKind::File, -1},
-        {"white.tga", ife::TextureKind::White, -1},
-        {"WHITE.TGA", ife::TextureKind::File, -1},
-        {"", ife::TextureKind::File, -1},
+        {"BUF0.JPG", IfeTexture::Buffer, 0},
+        {"BUF7.JPG", IfeTexture::Buffer, 7},
+        {"BUF8.JPG", IfeTexture::NoBuffer, -1},
+        {"BUF.JPG", IfeTexture::NoBuffer, -1},
+        {"BUF1.JPGX", IfeTexture::NoBuffer, -1},
+        {"buf0.jpg", IfeTexture::File, -1},
+        {"RT", IfeTexture::Framebuffer, -1},
+        {"GLOW", IfeTexture::Glow, -1},
+        {"rt", IfeTexture::File, -1},
+        {"white.tga", IfeTexture::White, -1},
+        {"WHITE.TGA", IfeTexture::File, -1},
+        {"", IfeTexture::File, -1},
     };
     for (const auto& c : cases) {
         int buffer = -1;
-        EXPECT_EQ(ife::textureKind(c.name, &buffer), c.kind) << c.name;
+        EXPECT_EQ(IfeTextureKindOf(c.name, &buffer), c.kind) << c.name;
         EXPECT_EQ(buffer, c.buffer) << c.name;
     }
 }

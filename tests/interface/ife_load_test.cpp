@@ -73,7 +73,7 @@ TEST_F(IfeLoad, RecordsAndKeys) {
     a.keys = {IfeKeySpec{500, 512, 384, 0, 0, 1024, 768, 255, 255, 255, 128},
               IfeKeySpec{99.6f, 1, 2, 1.5f, 45, 3, 4, 5, 6, 7, 8}};
     desc.layers = {a, layer("white.tga", 4)};
-    ASSERT_TRUE(ifeWriteFile(desc, "data/one.ife"));
+    ASSERT_TRUE(IfeWriteFile(desc, "data/one.ife"));
 
     char message[256] = "";
     ASSERT_EQ(ifeTryLoad(&iface, "data\\one.ife", "textures", message, sizeof message), 0) << message;
@@ -126,7 +126,7 @@ TEST_F(IfeLoad, ReservedNames) {
     IfeInterfaceSpec desc;
     for (const Case& c : cases)
         desc.layers.push_back(layer(c.name));
-    ASSERT_TRUE(ifeWriteFile(desc, "data/names.ife"));
+    ASSERT_TRUE(IfeWriteFile(desc, "data/names.ife"));
     ifeLoad(&iface, "data\\names.ife", "textures");
     EXPECT_NE(readFile(testLogPath()).find("[ife] load: data\\names.ife\n"), std::string::npos);
     ASSERT_EQ(iface.layercount, static_cast<int32_t>(std::size(cases)));
@@ -157,7 +157,7 @@ TEST_F(IfeLoad, ReservedNames) {
 TEST_F(IfeLoad, MissingTextureGivesNoTexture) {
     IfeInterfaceSpec desc;
     desc.layers = {layer("nothere.tga")};
-    ASSERT_TRUE(ifeWriteFile(desc, "data/missing.ife"));
+    ASSERT_TRUE(IfeWriteFile(desc, "data/missing.ife"));
     ifeLoad(&iface, "data\\missing.ife", "textures");
     ASSERT_EQ(iface.layercount, 1);
     EXPECT_EQ(iface.layers[0].handle, 0);

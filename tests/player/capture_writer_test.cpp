@@ -10,7 +10,7 @@
 #include "capture/capture.h"
 #include "startup/gl.h"
 #include "startup/im.h"
-#include "loop/player.h"
+#include "app/player.h"
 #include "startup/registry.h"
 #include "loop/window.h"
 #include "glider/ospath.h"
@@ -26,7 +26,7 @@ TEST(CaptureWriter, TheQueueLengthChangesNothingInTheFrames) {
     ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
     BindBase(dir + "/Modules/Base-w32.so", {glider::toSystemPath(dir + "/glider")});
     GLRegisterUnits();
-    IMRegisterUnit();
+    RegisterImageUnit();
     RunInitProcs();
     displayRequest.fullScreen = false;
     displayRequest.hidden = true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "log/log.h"
 #include "startup/base.h"
 
 std::string FakeBase::log;
@@ -39,6 +40,7 @@ void installFakeBase(bool logToStderr) {
     FakeBase::log.clear();
     FakeBase::blocksTaken = FakeBase::blocksFreed = 0;
     FakeBase::toStderr = logToStderr;
+    LogUseBase(&baseApi);
     SYS_DbgLog = fakeDbgLog;
     SYS_MemGet = fakeMemGet;
     SYS_MemFree = fakeMemFree;

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "loop/frame_loop.h"
-#include "loop/options.h"
+#include "app/options.h"
 #include "loop/stop_signal.h"
 #include "loop/window.h"
+#include "timeline/kap.h"
 
 namespace {
 
@@ -223,14 +224,16 @@ TEST(FrameLoop, ProjectTimeFormula) {
         // Project 1's time runs from the show's start even when its window starts later.
         {1, 30000, 20000, 40000, true, 1500.0f},
     };
+    float t = -1;
     for (const auto& c : cases) {
-        EXPECT_EQ(ProjectCovers(c.showTime, c.start, c.end), c.covers) << c.showTime;
-        EXPECT_FLOAT_EQ(ProjectTimeOf(c.project, c.showTime, c.start, c.end), c.time) << c.showTime;
+        EXPECT_EQ(ProjectWindowAt(c.project, c.showTime, c.start, c.end, &t), c.covers) << c.showTime;
+        EXPECT_FLOAT_EQ(t, c.time) << c.showTime;
     }
     // Show times past the signed range are compared as 64-bit values, not wrapped.
-    EXPECT_FALSE(ProjectCovers(4000000000u, -5, 2147483647));
-    EXPECT_TRUE(ProjectCovers(0, -5, 1));
-    EXPECT_EQ(ProjectTimeOf(2, 5, 7, 7), 0.0f);
+    EXPECT_FALSE(ProjectWindowAt(2, 4000000000u, -5, 2147483647, &t));
+    EXPECT_TRUE(ProjectWindowAt(2, 0, -5, 1, &t));
+    EXPECT_FALSE(ProjectWindowAt(2, 5, 7, 7, &t));
+    EXPECT_EQ(t, 0.0f);
 }
 
 TEST(FrameLoop, MusicByteOffsets) {

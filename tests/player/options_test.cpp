@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base_api.h"
-#include "loop/options.h"
+#include "app/options.h"
 
 TEST(PlayerOptions, DefaultsPlayFullScreenAt800x600) {
     const char* argv[] = {"glider"};

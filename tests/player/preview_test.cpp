@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "loop/frame_loop.h"
-#include "loop/options.h"
-#include "loop/preview.h"
+#include "app/options.h"
+#include "app/preview.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "startup/log.h"
+#include "log/log.h"
 #include "startup/registry.h"
 #include "fake_base.h"
 

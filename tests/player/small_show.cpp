@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 bool writeSmallShow(const std::string& dir, std::string* why) {
     fs::create_directories(dir + "/data");
     for (const char* name : {"h_blur.ife", "h1_blur.ife", "v_blur.ife"}) {
-        if (!ifeWriteFile(IfeInterfaceSpec{}, dir + "/data/" + name)) {
+        if (!IfeWriteFile(IfeInterfaceSpec{}, dir + "/data/" + name)) {
             *why = std::string("cannot write ") + name;
             return false;
         }
@@ -26,11 +26,11 @@ bool writeSmallShow(const std::string& dir, std::string* why) {
         p.name = "part" + std::to_string(k + 1);
         p.starttime = windows[k][0];
         p.endtime = windows[k][1];
-        KapOperatorSpec clear = kapClear(static_cast<uint8_t>(80 * k), 60, 200, true, true, false, false);
-        clear.keys.push_back(kapKey(0, 1000, 0, 1000, 0));
+        KapOperatorSpec clear = KapClear(static_cast<uint8_t>(80 * k), 60, 200, true, true, false, false);
+        clear.keys.push_back(KapKey(0, 1000, 0, 1000, 0));
         p.operators.push_back(clear);
         const std::string file = dir + "/data/part" + std::to_string(k + 1) + ".kap";
-        if (!kapWriteFile(p, file)) {
+        if (!KapWriteFile(p, file)) {
             *why = "cannot write " + file;
             return false;
         }

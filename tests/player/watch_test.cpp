@@ -16,7 +16,7 @@
 #include "loop/clock.h"
 #include "loop/frame_loop.h"
 #include "loop/show_steps.h"
-#include "loop/watch.h"
+#include "app/watch.h"
 #include "im_test.h"
 #include "scx/scx_format.h"
 #include "startup/gl.h"
@@ -37,8 +37,8 @@ KapProjectSpec clearProject(const char* name, int32_t start, int32_t end, uint8_
     p.name = name;
     p.starttime = start;
     p.endtime = end;
-    KapOperatorSpec clear = kapClear(r, g, b, true, true, false, false);
-    clear.keys.push_back(kapKey(0, 1000, 1000, 1000, 1000));
+    KapOperatorSpec clear = KapClear(r, g, b, true, true, false, false);
+    clear.keys.push_back(KapKey(0, 1000, 1000, 1000, 1000));
     p.operators.push_back(clear);
     return p;
 }
@@ -101,17 +101,17 @@ class WatchShow : public GLTest {
             fs::create_directories(folder + "/data");
             fs::create_directories(folder + "/textures");
             for (const char* name : {"h_blur.ife", "h1_blur.ife", "v_blur.ife"})
-                ASSERT_TRUE(ifeWriteFile(IfeInterfaceSpec{}, folder + "/data/" + name));
+                ASSERT_TRUE(IfeWriteFile(IfeInterfaceSpec{}, folder + "/data/" + name));
             ASSERT_TRUE(
-                kapWriteFile(clearProject("part1", 0, 40000, 10, 60, 200), folder + "/data/part1.kap"));
+                KapWriteFile(clearProject("part1", 0, 40000, 10, 60, 200), folder + "/data/part1.kap"));
             // Part 2 names two scenes (not drawn: its operator only clears), part 3 none.
             ASSERT_TRUE(writeFanScene(folder + "/data/fan.scx", 3));
             ASSERT_TRUE(writeFanScene(folder + "/data/other.scx", 5));
             KapProjectSpec second = clearProject("part2", 40000, 80000, 0, 200, 0);
             second.scenes = {"C:\\show\\data\\fan.scx", "other.scx"};
-            ASSERT_TRUE(kapWriteFile(second, folder + "/data/part2.kap"));
+            ASSERT_TRUE(KapWriteFile(second, folder + "/data/part2.kap"));
             ASSERT_TRUE(
-                kapWriteFile(clearProject("part3", 80000, 124000, 0, 0, 200), folder + "/data/part3.kap"));
+                KapWriteFile(clearProject("part3", 80000, 124000, 0, 0, 200), folder + "/data/part3.kap"));
             ASSERT_TRUE(writePng(folder + "/textures/wood.png", 8, 8, false));
             ASSERT_TRUE(writePng(folder + "/textures/stone.png", 4, 4, false));
             std::string why;
@@ -152,7 +152,7 @@ class WatchShow : public GLTest {
 TEST_F(WatchShow, ChangedProjectIsReloadedAtTheSameTimeAndDrawsItsNewPicture) {
     ASSERT_TRUE(glTestNear(drawAt(loop.showTime), 10, 60, 200)) << drawAt(loop.showTime);
     const uint32_t showTime = loop.showTime, startTime = loop.startTime;
-    ASSERT_TRUE(kapWriteFile(clearProject("part1", 0, 40000, 220, 30, 10), dir + "/data/part1.kap"));
+    ASSERT_TRUE(KapWriteFile(clearProject("part1", 0, 40000, 220, 30, 10), dir + "/data/part1.kap"));
     const uint32_t took = pollUntil([&] { return watch.reloaded > 0; });
     ASSERT_EQ(watch.reloaded, 1) << watch.lastMessage;
     EXPECT_LT(took, 1000u) << "reloaded within a second";
@@ -181,7 +181,7 @@ TEST_F(WatchShow, BrokenProjectKeepsTheLastGoodPictureWithTheMessage) {
     const GLTestPixel after = drawAt(loop.showTime);
     EXPECT_TRUE(glTestNear(after, before.r, before.g, before.b)) << before << " then " << after;
     // Mended, it reloads again.
-    ASSERT_TRUE(kapWriteFile(clearProject("part1", 0, 40000, 30, 140, 30), dir + "/data/part1.kap"));
+    ASSERT_TRUE(KapWriteFile(clearProject("part1", 0, 40000, 30, 140, 30), dir + "/data/part1.kap"));
     pollUntil([&] { return watch.reloaded > 0; });
     EXPECT_EQ(watch.reloaded, 1) << watch.lastMessage;
     EXPECT_TRUE(glTestNear(drawAt(loop.showTime), 30, 140, 30)) << drawAt(loop.showTime);

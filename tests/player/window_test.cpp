@@ -9,7 +9,7 @@
 #include "startup/base.h"
 #include "loop/frame_loop.h"
 #include "startup/gl.h"
-#include "loop/player.h"
+#include "app/player.h"
 #include "startup/registry.h"
 #include "loop/window.h"
 #include "glider/ospath.h"

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "base_api.h"
+#include "log/log.h"
 #include "startup/base.h"
 
 inline void bindPlayerToBase(const BaseApi& base) {
     baseApi = base;
     baseLib = base.lib;
+    LogUseBase(&baseApi);
 }

@@ -38,7 +38,7 @@ inline bool imTestBind(std::string* why) {
         return false;
     }
     // Base's loader finds Modules\IM-w32.so relative to the current folder, the program folder.
-    IMRegisterUnit();
+    RegisterImageUnit();
     const RegistryEntry* e = RegistryInitEntry(kSlotTextureLoader);
     if (e && e->active && e->proc) e->proc();
     if (chdir(cwd) != 0 || !txLoad || !txOptions || !txFree) {

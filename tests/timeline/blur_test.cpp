@@ -49,7 +49,7 @@ IfeInterfaceSpec redTopHalf() {
 }
 
 KapOperatorSpec always(KapOperatorSpec op, int v = 1000) {
-    op.keys.push_back(kapKey(0, 999, v, v, v));
+    op.keys.push_back(KapKey(0, 999, v, v, v));
     return op;
 }
 
@@ -60,8 +60,8 @@ KapProjectSpec blurProject(int32_t start, int32_t end, uint8_t variant) {
     p.starttime = start;
     p.endtime = end;
     p.interfaces = {"C:\\authoring\\data\\red_top.ife"};
-    p.operators = {always(kapClear(0, 0, 255, true, true, false, false)), always(kapInterface(0)),
-                   always(kapGrab(0, 0, 1024, 768, 1)), always(kapBlur(variant))};
+    p.operators = {always(KapClear(0, 0, 255, true, true, false, false)), always(KapInterface(0)),
+                   always(KapGrab(0, 0, 1024, 768, 1)), always(KapBlur(variant))};
     return p;
 }
 
@@ -73,22 +73,22 @@ class ShowSteps : public GLTest {
         std::string data = folder + "/data";
         mkdir(data.c_str(), 0755);
         // The horizontal passes read the grabbed buffer 1; the vertical pass reads buffer 0.
-        ASSERT_TRUE(ifeWriteFile(fullScreen("BUF1.JPG", 255, 255, 255), data + "/h_blur.ife"));
-        ASSERT_TRUE(ifeWriteFile(fullScreen("BUF1.JPG", 255, 255, 0), data + "/h1_blur.ife"));
-        ASSERT_TRUE(ifeWriteFile(fullScreen("BUF0.JPG", 255, 255, 255), data + "/v_blur.ife"));
-        ASSERT_TRUE(ifeWriteFile(redTopHalf(), data + "/red_top.ife"));
-        ASSERT_TRUE(kapWriteFile(blurProject(0, 10000, 0), data + "/part1.kap"));
-        ASSERT_TRUE(kapWriteFile(blurProject(10000, 20000, 1), data + "/part2.kap"));
+        ASSERT_TRUE(IfeWriteFile(fullScreen("BUF1.JPG", 255, 255, 255), data + "/h_blur.ife"));
+        ASSERT_TRUE(IfeWriteFile(fullScreen("BUF1.JPG", 255, 255, 0), data + "/h1_blur.ife"));
+        ASSERT_TRUE(IfeWriteFile(fullScreen("BUF0.JPG", 255, 255, 255), data + "/v_blur.ife"));
+        ASSERT_TRUE(IfeWriteFile(redTopHalf(), data + "/red_top.ife"));
+        ASSERT_TRUE(KapWriteFile(blurProject(0, 10000, 0), data + "/part1.kap"));
+        ASSERT_TRUE(KapWriteFile(blurProject(10000, 20000, 1), data + "/part2.kap"));
         KapProjectSpec third;
         third.name = "timing";
         third.starttime = 20000;
         third.endtime = 30000;
-        KapOperatorSpec white = kapClear(255, 255, 255, true, false, false, false);
-        white.keys = {kapKey(0, 499, 1000, 1000, 1000)};
-        KapOperatorSpec green = kapClear(0, 255, 0, true, false, false, false);
-        green.keys = {kapKey(500, 999, 1000, 1000, 1000)};
+        KapOperatorSpec white = KapClear(255, 255, 255, true, false, false, false);
+        white.keys = {KapKey(0, 499, 1000, 1000, 1000)};
+        KapOperatorSpec green = KapClear(0, 255, 0, true, false, false, false);
+        green.keys = {KapKey(500, 999, 1000, 1000, 1000)};
         third.operators = {white, green};
-        ASSERT_TRUE(kapWriteFile(third, data + "/part3.kap"));
+        ASSERT_TRUE(KapWriteFile(third, data + "/part3.kap"));
     }
 
     void SetUp() override {

@@ -5,7 +5,7 @@
 #include "timeline/timeline.h"
 
 #include "startup/gl.h"
-#include "startup/random.h"
+#include "random/random.h"
 #include "gl_test.h"
 #include "scene/scx.h"
 #include "test_project.h"
@@ -87,7 +87,7 @@ TEST(Effects, SwitchTradesObject99ForItsEmitter) {
     // A key 0..1000 rising from 0 to 1 at its middle gives 0.5 at t = 250.
     KapOperatorSpec op;
     op.optype = KAP_OP_EMITTER_SWITCH;
-    op.keys = {kapKey(0, 1000, 0, 1, 1)};
+    op.keys = {KapKey(0, 1000, 0, 1, 1)};
     KapProjectSpec desc;
     desc.operators = {op};
     TestProject p(desc);

@@ -1,7 +1,7 @@
 // Key envelopes: the cases as a table, and the flicker key.
 #include "timeline/timeline.h"
 
-#include "startup/random.h"
+#include "random/random.h"
 
 #include <gtest/gtest.h>
 

@@ -16,17 +16,17 @@ KapProjectSpec sampleProject() {
     p.reserved1 = 7;
     p.reserved2 = -7;
     p.interfaces = {"C:\\work\\show\\data\\logo.ife", "plain.ife"};
-    KapOperatorSpec clear = kapClear(10, 20, 30, true, true, false, false);
-    clear.keys = {kapKey(0, 499, 0, 1000, 0), kapKey(250, 999, 5, 6, 7, 2)};
-    KapOperatorSpec grab = kapGrab(1, 2, 1024, 768, 5);
-    grab.keys = {kapKey(10, 20, 1, 2, 3, 1)};
-    KapOperatorSpec empty = kapNoise(); // no keys
+    KapOperatorSpec clear = KapClear(10, 20, 30, true, true, false, false);
+    clear.keys = {KapKey(0, 499, 0, 1000, 0), KapKey(250, 999, 5, 6, 7, 2)};
+    KapOperatorSpec grab = KapGrab(1, 2, 1024, 768, 5);
+    grab.keys = {KapKey(10, 20, 1, 2, 3, 1)};
+    KapOperatorSpec empty = KapNoise(); // no keys
     p.operators = {clear, grab, empty};
     return p;
 }
 
 TEST(KapFile, ReadsWhatWasWrittenInFileOrder) {
-    std::vector<uint8_t> bytes = kapWrite(sampleProject());
+    std::vector<uint8_t> bytes = KapWrite(sampleProject());
     ASSERT_EQ(bytes.size(), KAP_HEADER_SIZE + 2 * KAP_PATH_SIZE + 3 * KAP_OPERATOR_SIZE + 3 * KAP_KEY_SIZE);
     KapFile f;
     std::string why;
@@ -65,7 +65,7 @@ TEST(KapFile, ReadsWhatWasWrittenInFileOrder) {
 TEST(KapFile, EmptyProjectIsTheHeaderAlone) {
     KapProjectSpec p;
     p.name = "nothing";
-    std::vector<uint8_t> bytes = kapWrite(p);
+    std::vector<uint8_t> bytes = KapWrite(p);
     ASSERT_EQ(bytes.size(), KAP_HEADER_SIZE);
     KapFile f;
     std::string why;
@@ -74,7 +74,7 @@ TEST(KapFile, EmptyProjectIsTheHeaderAlone) {
 }
 
 TEST(KapFile, EveryTruncationIsShortData) {
-    std::vector<uint8_t> bytes = kapWrite(sampleProject());
+    std::vector<uint8_t> bytes = KapWrite(sampleProject());
     // Every cut inside the file runs short somewhere; none reads past the end (ASan watches).
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         std::vector<uint8_t> part(bytes.begin(), bytes.begin() + cut);
@@ -108,7 +108,7 @@ TEST(KapFile, DamagedCountsAreShortData) {
         {"negative key count", firstKeycount, -2, "negative operator 0 key count"},
         {"huge key count", firstKeycount, 1 << 30, "operator 0 key count"},
     };
-    const std::vector<uint8_t> good = kapWrite(sampleProject());
+    const std::vector<uint8_t> good = KapWrite(sampleProject());
     for (const DamageCase& c : cases) {
         std::vector<uint8_t> bytes = good;
         putI32(&bytes, c.offset, c.value);
@@ -120,7 +120,7 @@ TEST(KapFile, DamagedCountsAreShortData) {
 }
 
 TEST(KapFile, TrailingBytesAreIgnored) {
-    std::vector<uint8_t> bytes = kapWrite(sampleProject());
+    std::vector<uint8_t> bytes = KapWrite(sampleProject());
     bytes.resize(bytes.size() + 10, 0xAB);
     KapFile f;
     std::string why;
@@ -143,13 +143,6 @@ TEST(KapFile, FileNamePart) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
-}
-
-TEST(KapFile, MissingFileIsNotFound) {
-    std::vector<uint8_t> bytes;
-    std::string why;
-    EXPECT_EQ(KapReadFile("no\\such\\folder\\part9.kap", &bytes, &why), KAP_IO_NOT_FOUND);
-    EXPECT_NE(why.find("cannot open"), std::string::npos) << why;
 }
 
 } // namespace

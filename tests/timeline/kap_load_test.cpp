@@ -58,8 +58,8 @@ TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
     enterShowFolder("kapload");
     for (int b = 0; b < 8; ++b)
         ifeBuffers[b] = 100 + b;
-    ASSERT_TRUE(ifeWriteFile(bufferInterface("BUF3.JPG"), "data/first.ife"));
-    ASSERT_TRUE(ifeWriteFile(bufferInterface("BUF6.JPG"), "data/second.ife"));
+    ASSERT_TRUE(IfeWriteFile(bufferInterface("BUF3.JPG"), "data/first.ife"));
+    ASSERT_TRUE(IfeWriteFile(bufferInterface("BUF6.JPG"), "data/second.ife"));
 
     KapProjectSpec desc;
     desc.name = "the first part";
@@ -68,11 +68,11 @@ TEST_F(KapLoad, ProjectWithoutScenesLoadsCompletely) {
     desc.reserved1 = 11;
     // Only the last path component counts; the data folder supplies the rest.
     desc.interfaces = {"C:\\authoring\\machine\\first.ife", "second.ife"};
-    KapOperatorSpec clear = kapClear(1, 2, 3, true, false, false, false);
-    clear.keys = {kapKey(0, 10, 1, 2, 3), kapKey(20, 30, 4, 5, 6, 1)};
-    KapOperatorSpec keyless = kapInterface(1);
+    KapOperatorSpec clear = KapClear(1, 2, 3, true, false, false, false);
+    clear.keys = {KapKey(0, 10, 1, 2, 3), KapKey(20, 30, 4, 5, 6, 1)};
+    KapOperatorSpec keyless = KapInterface(1);
     desc.operators = {clear, keyless};
-    ASSERT_TRUE(kapWriteFile(desc, "data/part1.kap"));
+    ASSERT_TRUE(KapWriteFile(desc, "data/part1.kap"));
 
     ifeLoadingCounter = 0;
     KAP_Project p;
@@ -110,7 +110,7 @@ TEST_F(KapLoad, EmptyProjectLoadsWithoutALoadingStep) {
     enterShowFolder("kapempty");
     KapProjectSpec desc;
     desc.name = "empty";
-    ASSERT_TRUE(kapWriteFile(desc, "data/part2.kap"));
+    ASSERT_TRUE(KapWriteFile(desc, "data/part2.kap"));
     ifeLoadingCounter = 5;
     KAP_Project p;
     LoadProject(&p, "data\\part2.kap");
@@ -129,10 +129,10 @@ void putI32(std::vector<uint8_t>* b, size_t off, int32_t v) {
 void writeDamaged(const std::function<void(std::vector<uint8_t>*)>& damage) {
     KapProjectSpec desc;
     desc.name = "damaged";
-    KapOperatorSpec op = kapNoise();
-    op.keys = {kapKey(0, 999, 0, 1000, 0)};
+    KapOperatorSpec op = KapNoise();
+    op.keys = {KapKey(0, 999, 0, 1000, 0)};
     desc.operators = {op, op};
-    std::vector<uint8_t> bytes = kapWrite(desc);
+    std::vector<uint8_t> bytes = KapWrite(desc);
     damage(&bytes);
     FILE* f = std::fopen("data/bad.kap", "wb");
     ASSERT_NE(f, nullptr);
@@ -236,12 +236,12 @@ TEST_F(KapLoad, ProjectsShareTheirScenesThroughTheCache) {
     KapProjectSpec first;
     first.name = "first";
     first.scenes = {"C:\\show\\data\\ring.scx"};
-    ASSERT_TRUE(kapWriteFile(first, "data/part1.kap"));
+    ASSERT_TRUE(KapWriteFile(first, "data/part1.kap"));
     KapProjectSpec second = first;
     second.name = "second";
     // The same file name under another folder, twice: both slots share the first load.
     second.scenes = {"D:\\elsewhere\\ring.scx", "ring.scx"};
-    ASSERT_TRUE(kapWriteFile(second, "data/part2.kap"));
+    ASSERT_TRUE(KapWriteFile(second, "data/part2.kap"));
 
     ifeLoadingCounter = 0;
     const int blocksBefore = liveBlocks();
@@ -297,7 +297,7 @@ TEST_F(SceneLoadDeathTest, MissingSceneFileEndsWithNotFound) {
     KapProjectSpec desc;
     desc.name = "scene missing";
     desc.scenes = {"C:\\show\\data\\gone.scx"};
-    ASSERT_TRUE(kapWriteFile(desc, "data/part1.kap"));
+    ASSERT_TRUE(KapWriteFile(desc, "data/part1.kap"));
     EXPECT_EXIT(loadAndExpectNoReturn("data\\part1.kap"), testing::ExitedWithCode(2),
                 "Runtime error 2: scene file data.gone\\.scx");
 }

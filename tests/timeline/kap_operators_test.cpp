@@ -82,20 +82,20 @@ TEST(KapOperators, WriterHelpersFillTheirFieldsOnly) {
         int32_t optype, target;
         const char* bytes;
     } cases[] = {
-        {kapViewport(1, 258, 1024, 768), 1, 0, "0=1 2=2 3=1 5=4 7=3 "},
-        {kapObjectRotation(2, 300, 1, false), 6, 2, "0=44 1=1 2=1 "},
-        {kapObjectRotation(0, 0, 2, true), 6, 0, "2=2 3=1 "},
-        {kapCameraFov(3), 7, 3, ""},
-        {kapClear(1, 2, 3, true, false, false, true), 1000, 0, "0=1 1=2 2=3 3=1 6=1 "},
-        {kapScene(4, true, false), 1001, 4, "1=1 "},
-        {kapScene(0, false, true), 1001, 0, "2=1 "},
-        {kapInterface(5), 1002, 5, ""},
-        {kapNoise(), 1004, 0, ""},
-        {kapBufferOverlay(9, 8, 7, 6, 2), 1005, 0, "0=9 1=8 2=7 3=6 4=2 "},
-        {kapShaderPass(KAP_OP_SHADER_B, 3), 2002, 0, "0=3 "},
-        {kapBlur(1), 2003, 0, "0=1 "},
-        {kapGrab(0, 0, 512, 384, 5), 3000, 0, "5=2 6=128 7=1 8=5 "},
-        {kapEffect(KAP_OP_POINT_CLOUD), 4005, 0, ""},
+        {KapViewport(1, 258, 1024, 768), 1, 0, "0=1 2=2 3=1 5=4 7=3 "},
+        {KapObjectRotation(2, 300, 1, false), 6, 2, "0=44 1=1 2=1 "},
+        {KapObjectRotation(0, 0, 2, true), 6, 0, "2=2 3=1 "},
+        {KapCameraFov(3), 7, 3, ""},
+        {KapClear(1, 2, 3, true, false, false, true), 1000, 0, "0=1 1=2 2=3 3=1 6=1 "},
+        {KapScene(4, true, false), 1001, 4, "1=1 "},
+        {KapScene(0, false, true), 1001, 0, "2=1 "},
+        {KapInterface(5), 1002, 5, ""},
+        {KapNoise(), 1004, 0, ""},
+        {KapBufferOverlay(9, 8, 7, 6, 2), 1005, 0, "0=9 1=8 2=7 3=6 4=2 "},
+        {KapShaderPass(KAP_OP_SHADER_B, 3), 2002, 0, "0=3 "},
+        {KapBlur(1), 2003, 0, "0=1 "},
+        {KapGrab(0, 0, 512, 384, 5), 3000, 0, "5=2 6=128 7=1 8=5 "},
+        {KapEffect(KAP_OP_POINT_CLOUD), 4005, 0, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.op.optype, c.optype);
@@ -107,8 +107,8 @@ TEST(KapOperators, WriterHelpersFillTheirFieldsOnly) {
 
 TEST(KapOperators, SetParamKeepsTheLowBitsOfItsWidth) {
     KapOperatorSpec op;
-    kapSetParam(&op, KAP_P_VIEWPORT_W, 0x12345);
-    kapSetParam(&op, KAP_P_OVERLAY_BUFFER, 0x1FF);
+    KapSetParam(&op, KAP_P_VIEWPORT_W, 0x12345);
+    KapSetParam(&op, KAP_P_OVERLAY_BUFFER, 0x1FF);
     EXPECT_EQ(nonZero(op), "3=255 4=69 5=35 ");
 }
 

@@ -19,21 +19,21 @@ KapProjectSpec sample() {
     p.endtime = 80000;
     p.scenes = {"C:\\show\\data\\ring.scx"};
     p.interfaces = {"D:\\art\\logo.ife"};
-    KapOperatorSpec overlay = kapBufferOverlay(255, 128, 0, 5, 2);
-    overlay.keys = {kapKey(0, 999, KAP_FLICKER_VALUE, 0, 0, 1)};
-    p.operators = {kapViewport(0, 0, 1024, 768),
-                   kapClear(1, 2, 3, true, false, false, true),
+    KapOperatorSpec overlay = KapBufferOverlay(255, 128, 0, 5, 2);
+    overlay.keys = {KapKey(0, 999, KAP_FLICKER_VALUE, 0, 0, 1)};
+    p.operators = {KapViewport(0, 0, 1024, 768),
+                   KapClear(1, 2, 3, true, false, false, true),
                    overlay,
-                   kapGrab(8, 9, 512, 384, 12),
-                   kapBlur(1),
-                   kapInterface(4)};
+                   KapGrab(8, 9, 512, 384, 12),
+                   KapBlur(1),
+                   KapInterface(4)};
     return p;
 }
 
 TEST(KapPrint, ListsHeaderListsOperatorsAndKeys) {
-    std::vector<uint8_t> bytes = kapWrite(sample());
+    std::vector<uint8_t> bytes = KapWrite(sample());
     std::string out;
-    ASSERT_TRUE(kapPrint(bytes.data(), bytes.size(), "sample.kap", &out)) << out;
+    ASSERT_TRUE(KapPrint(bytes.data(), bytes.size(), "sample.kap", &out)) << out;
     const char* expected[] = {
         "name: \"listing\"",
         "window: 40000 .. 80000 ms",
@@ -60,11 +60,11 @@ TEST(KapPrint, ListsHeaderListsOperatorsAndKeys) {
 TEST(KapPrint, SceneOperatorsAndEffectsByTheTable) {
     KapProjectSpec p;
     p.scenes = {"ring.scx"};
-    p.operators = {kapScene(0, true, true), kapObjectRotation(0, 258, 1, false), kapCameraFov(0),
-                   kapEffect(KAP_OP_LIGHTNING_TUNNEL)};
-    std::vector<uint8_t> bytes = kapWrite(p);
+    p.operators = {KapScene(0, true, true), KapObjectRotation(0, 258, 1, false), KapCameraFov(0),
+                   KapEffect(KAP_OP_LIGHTNING_TUNNEL)};
+    std::vector<uint8_t> bytes = KapWrite(p);
     std::string out;
-    ASSERT_TRUE(kapPrint(bytes.data(), bytes.size(), "scenes.kap", &out)) << out;
+    ASSERT_TRUE(KapPrint(bytes.data(), bytes.size(), "scenes.kap", &out)) << out;
     const char* expected[] = {
         "operator 0: type 1001 scene",
         "scene 0, shadowed, with particles",
@@ -81,10 +81,10 @@ TEST(KapPrint, SceneOperatorsAndEffectsByTheTable) {
 }
 
 TEST(KapPrint, DamagedFileEndsWithItsError) {
-    std::vector<uint8_t> bytes = kapWrite(sample());
+    std::vector<uint8_t> bytes = KapWrite(sample());
     bytes.resize(bytes.size() - 10); // inside the one key
     std::string out;
-    EXPECT_FALSE(kapPrint(bytes.data(), bytes.size(), "cut.kap", &out));
+    EXPECT_FALSE(KapPrint(bytes.data(), bytes.size(), "cut.kap", &out));
     EXPECT_NE(out.find("error 100: the operator 2 key count 1 needs 24 bytes"), std::string::npos) << out;
 }
 
@@ -104,13 +104,13 @@ int inspect(const std::string& file, std::string* out) {
 TEST(GliderInspect, PrintsProjectsAndInterfaces) {
     std::string dir = makeTempDir("inspect", false);
     ASSERT_FALSE(dir.empty());
-    ASSERT_TRUE(kapWriteFile(sample(), dir + "/part1.kap"));
+    ASSERT_TRUE(KapWriteFile(sample(), dir + "/part1.kap"));
     IfeInterfaceSpec iface;
     IfeLayerSpec layer;
     layer.texture = "BUF2.JPG";
     layer.keys = {IfeKeySpec{}};
     iface.layers = {layer};
-    ASSERT_TRUE(ifeWriteFile(iface, dir + "/blur.ife"));
+    ASSERT_TRUE(IfeWriteFile(iface, dir + "/blur.ife"));
 
     std::string out;
     EXPECT_EQ(inspect(dir + "/part1.kap", &out), 0) << out;

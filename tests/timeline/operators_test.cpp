@@ -5,7 +5,7 @@
 #include "timeline/timeline.h"
 
 #include "startup/gl.h"
-#include "startup/random.h"
+#include "random/random.h"
 #include "gl_test.h"
 #include "test_project.h"
 
@@ -36,7 +36,7 @@ class Operators : public GLTest {
     // Puts a picture of one colour into buffer b (through the grab operator).
     static void bufferOfColour(int b, int r, int g, int bl) {
         fill(r, g, bl);
-        render({withValue(kapGrab(0, 0, 1024, 768, static_cast<uint8_t>(b)), 1000)});
+        render({withValue(KapGrab(0, 0, 1024, 768, static_cast<uint8_t>(b)), 1000)});
     }
     static void textureSize(uint32_t texture, int* w, int* h) {
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -109,7 +109,7 @@ TEST_F(Operators, ClearColoursAndMasks) {
         glClearDepth(1.0);
         glClearStencil(0);
         render(
-            {withValue(kapClear(c.r, c.g, c.b, c.color, c.depth, false, c.stencil), static_cast<int>(c.v))});
+            {withValue(KapClear(c.r, c.g, c.b, c.color, c.depth, false, c.stencil), static_cast<int>(c.v))});
         GLTestPixel p = glTestPixel(400, 300);
         EXPECT_TRUE(glTestNear(p, c.er, c.eg, c.eb, 1)) << c.what << ": " << p;
         float depth = 0;
@@ -134,7 +134,7 @@ TEST_F(Operators, ViewportScalesTheAuthoredSize) {
         {0, 0, 1024, 768, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        render({withValue(kapViewport(c.x, c.y, c.w, c.h), c.v)});
+        render({withValue(KapViewport(c.x, c.y, c.w, c.h), c.v)});
         GLint vp[4] = {-1, -1, -1, -1};
         glGetIntegerv(GL_VIEWPORT, vp);
         for (int i = 0; i < 4; ++i)
@@ -146,8 +146,8 @@ TEST_F(Operators, ViewportScalesTheAuthoredSize) {
 TEST_F(Operators, ViewportLimitsWhatTheNextOperatorDraws) {
     bufferOfColour(1, 255, 255, 255);
     fill(0, 0, 0);
-    render({withValue(kapViewport(0, 0, 512, 384), 1000),
-            withValue(kapBufferOverlay(255, 255, 255, 1, 0), 1000)});
+    render({withValue(KapViewport(0, 0, 512, 384), 1000),
+            withValue(KapBufferOverlay(255, 255, 255, 1, 0), 1000)});
     EXPECT_TRUE(glTestNear(glTestPixel(10, 10), 255, 255, 255)) << glTestPixel(10, 10);
     EXPECT_TRUE(glTestNear(glTestPixel(398, 298), 255, 255, 255)) << glTestPixel(398, 298);
     EXPECT_TRUE(glTestNear(glTestPixel(401, 301), 0, 0, 0)) << glTestPixel(401, 301);
@@ -157,11 +157,11 @@ TEST_F(Operators, ViewportLimitsWhatTheNextOperatorDraws) {
 
 TEST_F(Operators, NoiseIsAddedOverThePicture) {
     fill(100, 100, 100);
-    render({withValue(kapNoise(), 0)});
+    render({withValue(KapNoise(), 0)});
     EXPECT_TRUE(glTestNear(glTestPixel(123, 456), 100, 100, 100)) << "strength 0 adds nothing";
 
     fill(100, 100, 100);
-    render({withValue(kapNoise(), 500)});
+    render({withValue(KapNoise(), 500)});
     std::vector<GLTestPixel> px = glTestPixels(0, 0, 800, 600);
     long sum = 0;
     int lowest = 255, highest = 0;
@@ -200,14 +200,14 @@ TEST_F(Operators, BufferOverlayBlendModes) {
     for (const OverlayCase& c : cases) {
         fill(40, 80, 120);
         glDisable(GL_BLEND);
-        render({withValue(kapBufferOverlay(c.r, c.g, c.b, 1, c.blend), c.v)});
+        render({withValue(KapBufferOverlay(c.r, c.g, c.b, 1, c.blend), c.v)});
         GLTestPixel p = glTestPixel(400, 300);
         EXPECT_TRUE(glTestNear(p, c.er, c.eg, c.eb)) << c.what << ": " << p;
     }
     // Blending left on by an earlier additive overlay stays on for blend value 9.
     fill(40, 80, 120);
-    render({withValue(kapBufferOverlay(255, 255, 255, 1, 1), 0),
-            withValue(kapBufferOverlay(255, 255, 255, 1, 9), 1000)});
+    render({withValue(KapBufferOverlay(255, 255, 255, 1, 1), 0),
+            withValue(KapBufferOverlay(255, 255, 255, 1, 9), 1000)});
     EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 240, 180, 170)) << glTestPixel(400, 300);
     EXPECT_EQ(glTestErrors(), 0u);
 }
@@ -219,9 +219,9 @@ TEST_F(Operators, OverlayDrawsTheBufferUpright) {
     glScissor(0, 300, 800, 300);
     fill(255, 0, 0); // top half red
     glDisable(GL_SCISSOR_TEST);
-    render({withValue(kapGrab(0, 0, 1024, 768, 2), 1000)});
+    render({withValue(KapGrab(0, 0, 1024, 768, 2), 1000)});
     fill(0, 0, 255);
-    render({withValue(kapBufferOverlay(255, 255, 255, 2, 0), 1000)});
+    render({withValue(KapBufferOverlay(255, 255, 255, 2, 0), 1000)});
     EXPECT_TRUE(glTestNear(glTestPixel(400, 550), 255, 0, 0)) << glTestPixel(400, 550);
     EXPECT_TRUE(glTestNear(glTestPixel(400, 50), 0, 0, 0)) << glTestPixel(400, 50);
 }
@@ -232,11 +232,11 @@ TEST_F(Operators, GrabIntoBuffer5RedefinesItsSize) {
     EXPECT_EQ(w, 256);
     EXPECT_EQ(h, 256);
     fill(0, 255, 0);
-    render({withValue(kapGrab(0, 0, 1024, 768, 5), 1000)});
+    render({withValue(KapGrab(0, 0, 1024, 768, 5), 1000)});
     textureSize(bufferTextures[5], &w, &h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
-    render({withValue(kapGrab(10, 20, 1024, 768, 5), 500)});
+    render({withValue(KapGrab(10, 20, 1024, 768, 5), 500)});
     textureSize(bufferTextures[5], &w, &h);
     EXPECT_EQ(w, 400);
     EXPECT_EQ(h, 300);
@@ -254,7 +254,7 @@ TEST_F(Operators, ShaderPassWithoutProgramDrawsTheBuffer) {
     for (int type : {KAP_OP_SHADER_A, KAP_OP_SHADER_B}) {
         fill(200, 200, 200);
         glColor3f(0, 0, 0);
-        render({withValue(kapShaderPass(type, 3), 1000)});
+        render({withValue(KapShaderPass(type, 3), 1000)});
         EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 30, 60, 90)) << type << ": " << glTestPixel(400, 300);
     }
     EXPECT_EQ(glTestErrors(), 0u);
@@ -262,20 +262,20 @@ TEST_F(Operators, ShaderPassWithoutProgramDrawsTheBuffer) {
 
 TEST_F(Operators, FileOrderAndSeveralActiveKeys) {
     bufferOfColour(2, 255, 255, 255);
-    KapOperatorSpec overlay = kapBufferOverlay(255, 255, 255, 2, 1);
-    overlay.keys = {kapKey(0, 999, 250, 250, 250), kapKey(400, 600, 250, 250, 250),
-                    kapKey(600, 700, 1000, 1000, 1000) /* not active at 500 */};
+    KapOperatorSpec overlay = KapBufferOverlay(255, 255, 255, 2, 1);
+    overlay.keys = {KapKey(0, 999, 250, 250, 250), KapKey(400, 600, 250, 250, 250),
+                    KapKey(600, 700, 1000, 1000, 1000) /* not active at 500 */};
     // Black first, then the overlay twice at a quarter strength each: half white.
-    render({withValue(kapClear(0, 0, 0, true, false, false, false), 1000), overlay});
+    render({withValue(KapClear(0, 0, 0, true, false, false, false), 1000), overlay});
     EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 128, 128, 128, 2)) << glTestPixel(400, 300);
     // The same operators the other way round: the clear comes last and wins.
-    render({overlay, withValue(kapClear(0, 0, 0, true, false, false, false), 1000)});
+    render({overlay, withValue(KapClear(0, 0, 0, true, false, false, false), 1000)});
     EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 0, 0, 0)) << glTestPixel(400, 300);
 }
 
 TEST_F(Operators, KeysAreActiveInWholeUnits) {
-    KapOperatorSpec clear = kapClear(255, 255, 255, true, false, false, false);
-    clear.keys = {kapKey(0, 500, 1000, 1000, 1000)};
+    KapOperatorSpec clear = KapClear(255, 255, 255, true, false, false, false);
+    clear.keys = {KapKey(0, 500, 1000, 1000, 1000)};
     const struct {
         float t;
         bool active;
@@ -290,16 +290,16 @@ TEST_F(Operators, KeysAreActiveInWholeUnits) {
 
 TEST_F(Operators, IndicesOutsideTheirListsDoNothing) {
     bufferOfColour(1, 255, 255, 255);
-    KapOperatorSpec badInterface = kapInterface(3);
-    KapOperatorSpec negativeInterface = kapInterface(-1);
-    KapOperatorSpec scene = kapScene(0, true, true); // scenes cannot be loaded yet: skipped
-    KapOperatorSpec rotation = kapObjectRotation(0, 1, 2, false);
-    KapOperatorSpec unknown = kapNoise();
+    KapOperatorSpec badInterface = KapInterface(3);
+    KapOperatorSpec negativeInterface = KapInterface(-1);
+    KapOperatorSpec scene = KapScene(0, true, true); // scenes cannot be loaded yet: skipped
+    KapOperatorSpec rotation = KapObjectRotation(0, 1, 2, false);
+    KapOperatorSpec unknown = KapNoise();
     unknown.optype = 12345;
     fill(40, 50, 60);
-    render({withValue(kapBufferOverlay(255, 255, 255, 8, 1), 1000),
-            withValue(kapBufferOverlay(255, 255, 255, 255, 1), 1000),
-            withValue(kapGrab(0, 0, 1024, 768, 9), 1000), withValue(kapShaderPass(KAP_OP_SHADER_A, 12), 1000),
+    render({withValue(KapBufferOverlay(255, 255, 255, 8, 1), 1000),
+            withValue(KapBufferOverlay(255, 255, 255, 255, 1), 1000),
+            withValue(KapGrab(0, 0, 1024, 768, 9), 1000), withValue(KapShaderPass(KAP_OP_SHADER_A, 12), 1000),
             withValue(badInterface, 1000), withValue(negativeInterface, 1000), withValue(scene, 1000),
             withValue(rotation, 1000), withValue(unknown, 1000)});
     EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 40, 50, 60)) << glTestPixel(400, 300);
@@ -314,11 +314,11 @@ size_t countOf(const std::string& text, const std::string& what) {
 }
 
 TEST_F(Operators, SkippedOperatorsAreLoggedOnceEach) {
-    KapOperatorSpec flicker = kapEffect(KAP_OP_EMITTER_FLICKER);
-    KapOperatorSpec camera = kapCameraFov(0);
+    KapOperatorSpec flicker = KapEffect(KAP_OP_EMITTER_FLICKER);
+    KapOperatorSpec camera = KapCameraFov(0);
     const std::vector<KapOperatorSpec> ops = {withValue(flicker, 1000), withValue(camera, 1000),
-                                              withValue(kapBufferOverlay(0, 0, 0, 77, 0), 1000),
-                                              withValue(kapInterface(5), 1000)};
+                                              withValue(KapBufferOverlay(0, 0, 0, 77, 0), 1000),
+                                              withValue(KapInterface(5), 1000)};
     // Once per operator type and fault for the whole process: an earlier test may have logged the
     // same fault with another index, so this test adds at most one line each.
     const size_t before = readFile(glTestLogPath()).size();
@@ -342,7 +342,7 @@ TEST_F(Operators, EmptyAndKeylessProjectsRenderNothing) {
     KAP_Project empty{};
     ProjectRender(&empty, 10);
     ProjectRender(nullptr, 10);
-    render({kapClear(255, 255, 255, true, false, false, false)}); // no keys: never active
+    render({KapClear(255, 255, 255, true, false, false, false)}); // no keys: never active
     EXPECT_TRUE(glTestNear(glTestPixel(5, 5), 1, 2, 3)) << glTestPixel(5, 5);
 }
 

@@ -2,7 +2,7 @@
 // as the in-memory records ProjectRender takes (keys pointing into the decoded lists).
 #pragma once
 
-#include "startup/random.h"
+#include "random/random.h"
 #include "timeline/kap.h"
 #include "timeline/timeline.h"
 
@@ -17,7 +17,7 @@ struct TestProject {
 
     explicit TestProject(const KapProjectSpec& desc, ife_interface* interfaces = nullptr,
                          int interfaceCount = 0) {
-        std::vector<uint8_t> bytes = kapWrite(desc);
+        std::vector<uint8_t> bytes = KapWrite(desc);
         std::string why;
         EXPECT_EQ(KapParse(bytes.data(), bytes.size(), &file, &why), 0) << why;
         operators = file.operators;
@@ -34,7 +34,7 @@ struct TestProject {
 
 // An operator with one key from 0 to 999 that gives v everywhere.
 inline KapOperatorSpec withValue(KapOperatorSpec op, int v) {
-    op.keys.push_back(kapKey(0, 999, v, v, v));
+    op.keys.push_back(KapKey(0, 999, v, v, v));
     return op;
 }
 

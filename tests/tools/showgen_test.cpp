@@ -2,6 +2,7 @@
 // every 2D operator type, keys on the music's beats, files the player can read, and music that
 // follows its sections.
 #include "Audio.h"
+#include "glider/file_read.h"
 #include "ife/ife_print.h"
 #include "ife/ife_write.h"
 #include "modules.h"
@@ -47,7 +48,7 @@ KapFile readProject(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string why;
     KapFile f;
-    EXPECT_EQ(KapReadFile(glider::toSystemPath(path), &bytes, &why), 0) << why;
+    EXPECT_EQ(glider::readFile(glider::toSystemPath(path), &bytes, &why), 0) << why;
     EXPECT_EQ(KapParse(bytes.data(), bytes.size(), &f, &why), 0) << path << ": " << why;
     return f;
 }
@@ -236,7 +237,7 @@ TEST(Showgen, InterfacesAndTexturesAreThere) {
             ifes.insert(FileNamePart(p));
     for (const auto& ife : ifes) {
         std::string listing;
-        EXPECT_TRUE(ifePrintFile(dir + "/data/" + ife, &listing)) << ife << "\n" << listing;
+        EXPECT_TRUE(IfePrintFile(dir + "/data/" + ife, &listing)) << ife << "\n" << listing;
     }
     // All textures decode through the image module.
     showgen::Modules m;
@@ -320,7 +321,7 @@ TEST(Showgen, TheEffectsFindTheirObjects) {
         if (effects.count(4002)) {
             ASSERT_GE(f.interfacePaths.size(), 2u) << name;
             std::string listing;
-            ASSERT_TRUE(ifePrintFile(dir + "/data/" + FileNamePart(f.interfacePaths[1]), &listing))
+            ASSERT_TRUE(IfePrintFile(dir + "/data/" + FileNamePart(f.interfacePaths[1]), &listing))
                 << listing;
             size_t at = listing.find("layer 0: \"");
             ASSERT_NE(at, std::string::npos) << listing;

@@ -3,6 +3,7 @@
 // Decoding goes through stb_image (PNG, JPEG, TGA, BMP, PSD, GIF, HDR, PIC, PNM), so an image in a
 // format the player cannot read still arrives in one it can.
 #include "import_internal.h"
+#include "glider/file_read.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -75,10 +76,8 @@ bool fromTexels(const aiTexture* t, Pixels* out) {
 }
 
 bool readFile(const fs::path& path, std::vector<uint8_t>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string why;
+    return glider::readFile(path.string(), out, &why) == 0;
 }
 
 // A PNG name for `source` that no other texture of this import has taken.

@@ -146,7 +146,7 @@ bool writeInterfaces(const std::string& outDir, std::string* why) {
         {"outro.ife", outro()},
     };
     for (const auto& [name, desc] : files)
-        if (!ifeWriteFile(desc, outDir + "/data/" + name)) {
+        if (!IfeWriteFile(desc, outDir + "/data/" + name)) {
             *why = "cannot write " + outDir + "/data/" + name;
             return false;
         }

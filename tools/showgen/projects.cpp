@@ -50,18 +50,18 @@ struct Project {
     }
     // A key over show times [fromMs, toMs).
     KapKeySpec span(int fromMs, int toMs, int32_t v1, int32_t v2, int32_t v3, uint8_t curve = 0) const {
-        return kapKey(unit(fromMs), unit(toMs) - 1, v1, v2, v3, curve);
+        return KapKey(unit(fromMs), unit(toMs) - 1, v1, v2, v3, curve);
     }
     // Interface time running 0..1000 over [fromMs, toMs).
     KapKeySpec ramp(int fromMs, int toMs) const { return span(fromMs, toMs, 0, 500, 1000); }
     KapKeySpec hold(int fromMs, int toMs, int32_t v) const { return span(fromMs, toMs, v, v, v); }
 
     void interfaceOver(const char* file, int fromMs, int toMs) {
-        add(kapInterface(iface(file)), file).keys.push_back(ramp(fromMs, toMs));
+        add(KapInterface(iface(file)), file).keys.push_back(ramp(fromMs, toMs));
     }
     // A flash on every beat of [fromMs, toMs), stronger on the first beat of each bar.
     void beatFlashes(int fromMs, int toMs, int32_t strength) {
-        auto& op = add(kapInterface(iface("flash.ife")), "beat flashes");
+        auto& op = add(KapInterface(iface("flash.ife")), "beat flashes");
         for (int ms = fromMs; ms < toMs; ms += kBeatMs) {
             int32_t v = (ms / kBeatMs) % kBeatsPerBar == 0 ? strength : strength / 3;
             op.keys.push_back(span(ms, ms + kBeatMs, v, v / 4, 0, 2));
@@ -69,43 +69,43 @@ struct Project {
     }
     // The blur idiom: the picture so far copied into buffer 1, blurred through the two passes.
     void blur(uint8_t variant, std::vector<KapKeySpec> keys) {
-        auto& grab = add(kapGrab(0, 0, 1024, 768, 1), "grab for blur");
+        auto& grab = add(KapGrab(0, 0, 1024, 768, 1), "grab for blur");
         grab.keys.push_back(hold(startMs, startMs + windowMs, 1000));
-        auto& b = add(kapBlur(variant), variant ? "glow" : "blur");
+        auto& b = add(KapBlur(variant), variant ? "glow" : "blur");
         b.keys = std::move(keys);
         // Grab only while a blur key is active: the grab key follows the blur keys.
         grab.keys.clear();
         for (const auto& k : b.keys)
-            grab.keys.push_back(kapKey(k.keystart, k.keyend, 1000, 1000, 1000));
+            grab.keys.push_back(KapKey(k.keystart, k.keyend, 1000, 1000, 1000));
     }
     // A frozen picture: one grab into buffer 3, then a full-screen pass of that buffer for a beat.
     void stutter(int atMs, int32_t passType) {
-        add(kapGrab(0, 0, 1024, 768, 3), "grab for stutter")
-            .keys.push_back(kapKey(unit(atMs), unit(atMs), 1000, 1000, 1000));
-        add(kapShaderPass(passType, 3), "stutter")
-            .keys.push_back(kapKey(unit(atMs) + 1, unit(atMs + kBeatMs) - 1, 1000, 1000, 1000));
+        add(KapGrab(0, 0, 1024, 768, 3), "grab for stutter")
+            .keys.push_back(KapKey(unit(atMs), unit(atMs), 1000, 1000, 1000));
+        add(KapShaderPass(passType, 3), "stutter")
+            .keys.push_back(KapKey(unit(atMs) + 1, unit(atMs + kBeatMs) - 1, 1000, 1000, 1000));
     }
     void frame() {
-        add(kapViewport(0, 0, 1024, 768), "viewport").keys.push_back(hold(startMs, startMs + windowMs, 1000));
+        add(KapViewport(0, 0, 1024, 768), "viewport").keys.push_back(hold(startMs, startMs + windowMs, 1000));
     }
     // Colour, depth and stencil cleared over [fromMs, toMs), the colour the set's fog fades into.
     void clearOver(uint8_t r, uint8_t g, uint8_t b, int fromMs, int toMs) {
-        add(kapClear(r, g, b, true, true, false, true), "clear").keys.push_back(hold(fromMs, toMs, 1000));
+        add(KapClear(r, g, b, true, true, false, true), "clear").keys.push_back(hold(fromMs, toMs, 1000));
     }
     // A scene drawn over [fromMs, toMs) with its scene time running s0..s1 (its camera flight).
     KapOperatorSpec& sceneOver(const char* file, int fromMs, int toMs, int32_t s0, int32_t s1, bool particles,
                                bool shadowed) {
-        auto& o = add(kapScene(scene(file), particles, shadowed), shadowed ? "shadowed scene" : "scene");
+        auto& o = add(KapScene(scene(file), particles, shadowed), shadowed ? "shadowed scene" : "scene");
         o.keys.push_back(span(fromMs, toMs, s0, (s0 + s1) / 2, s1));
         return o;
     }
     // One of the show effects (the storm's first-scene effects need no target).
-    KapOperatorSpec& effect(int32_t type, const char* name) { return add(kapEffect(type), name); }
+    KapOperatorSpec& effect(int32_t type, const char* name) { return add(KapEffect(type), name); }
     // Rotation of one object (or, with `all`, of every object) of a scene about one axis.
     KapOperatorSpec& rotation(const char* file, int object, uint8_t axis, bool all) {
-        return add(kapObjectRotation(scene(file), object, axis, all), all ? "spin all" : "tilt");
+        return add(KapObjectRotation(scene(file), object, axis, all), all ? "spin all" : "tilt");
     }
-    KapOperatorSpec& fov(const char* file) { return add(kapCameraFov(scene(file)), "field of view"); }
+    KapOperatorSpec& fov(const char* file) { return add(KapCameraFov(scene(file)), "field of view"); }
     // Field-of-view punches on the first beat of every bar of [fromMs, toMs): narrow, then back.
     void fovPunches(const char* file, int fromMs, int toMs, int32_t degrees) {
         auto& op = fov(file);
@@ -115,7 +115,7 @@ struct Project {
     // The grid wall pulsing on the first beat of every bar of [fromMs, toMs): a faint glow
     // behind the set, fading from its centre lines.
     void gridPulses(int fromMs, int toMs, int32_t strength) {
-        auto& op = add(kapEffect(KAP_OP_GRID), "grid pulses");
+        auto& op = add(KapEffect(KAP_OP_GRID), "grid pulses");
         for (int ms = fromMs; ms < toMs; ms += kBarMs)
             op.keys.push_back(span(ms, ms + kBeatMs, strength, strength / 3, 0, 2));
     }
@@ -186,15 +186,15 @@ Project part1() {
     // 2D: the title over the approach, flashes and a glow over the drop.
     p.interfaceOver("title.ife", bar(2), rise);
     p.beatFlashes(drop, 50000, 260);
-    p.add(kapGrab(0, 0, 1024, 768, 4), "grab for glow").keys.push_back(p.hold(drop, 50000, 1000));
-    p.add(kapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(drop, 50000, 70));
+    p.add(KapGrab(0, 0, 1024, 768, 4), "grab for glow").keys.push_back(p.hold(drop, 50000, 1000));
+    p.add(KapBufferOverlay(255, 210, 170, 4, 2), "glow overlay").keys.push_back(p.hold(drop, 50000, 70));
     // Focus pull at the start, a blur swelling into the drop.
     p.blur(0, {p.span(0, bar(3), 1000, 400, 0, 1), p.span(bar(15), bar(16), 0, 700, 1000, 2)});
     p.stutter(bar(20), KAP_OP_SHADER_A);
     p.stutter(bar(23) + 2 * kBeatMs, KAP_OP_SHADER_A);
     // Grain over everything, a flicker burst at the drop.
-    p.add(kapNoise(), "grain").keys.push_back(p.span(0, 50000, 120, 50, 40));
-    p.add(kapNoise(), "flicker").keys.push_back(p.span(bar(16) - kBeatMs, bar(16) + kBeatMs, -303, 0, 0));
+    p.add(KapNoise(), "grain").keys.push_back(p.span(0, 50000, 120, 50, 40));
+    p.add(KapNoise(), "flicker").keys.push_back(p.span(bar(16) - kBeatMs, bar(16) + kBeatMs, -303, 0, 0));
     return p;
 }
 
@@ -239,8 +239,8 @@ Project part2() {
     p.blur(1, {p.span(bar(31), brk, 0, 400, 600, 2), p.span(bar(38), lift + kBeatMs * 2, 0, 1000, 0, 2)});
     p.stutter(bar(28), KAP_OP_SHADER_B);
     p.stutter(bar(44), KAP_OP_SHADER_B);
-    p.add(kapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 40));
-    p.add(kapNoise(), "flicker").keys.push_back(p.span(lift - kBeatMs, lift + kBeatMs, -303, 0, 0));
+    p.add(KapNoise(), "grain").keys.push_back(p.hold(50000, 100000, 40));
+    p.add(KapNoise(), "flicker").keys.push_back(p.span(lift - kBeatMs, lift + kBeatMs, -303, 0, 0));
     return p;
 }
 
@@ -264,7 +264,7 @@ Project part3() {
     // Outro: the credits roll up and away before the title returns, black at the end.
     p.interfaceOver("credits.ife", outro, bar(59) + kBeatMs * 2);
     p.interfaceOver("outro.ife", bar(59), 124000);
-    p.add(kapNoise(), "grain").keys.push_back(p.span(100000, 124000, 40, 40, 0));
+    p.add(KapNoise(), "grain").keys.push_back(p.span(100000, 124000, 40, 40, 0));
     return p;
 }
 
@@ -274,7 +274,7 @@ bool writeProjects(const std::string& outDir, std::string* why) {
     const std::pair<const char*, Project> files[] = {
         {"part1.kap", part1()}, {"part2.kap", part2()}, {"part3.kap", part3()}};
     for (const auto& [name, project] : files)
-        if (!kapWriteFile(project.desc, outDir + "/data/" + name)) {
+        if (!KapWriteFile(project.desc, outDir + "/data/" + name)) {
             *why = "cannot write " + outDir + "/data/" + name;
             return false;
         }

@@ -17,50 +17,48 @@
 #include <string_view>
 #include <vector>
 
-namespace ife {
-
 // Run-time error numbers the loader ends the process with.
-enum { ERR_OPEN = 2, ERR_EOF = 100, ERR_NUMBER = 106 };
+enum { IFE_ERR_OPEN = 2, IFE_ERR_EOF = 100, IFE_ERR_NUMBER = 106 };
 
 // Longest line kept; the rest of a longer line is cut.
-inline constexpr size_t kMaxLine = IFE_NAME_SIZE - 1;
+inline constexpr size_t IFE_MAX_LINE = IFE_NAME_SIZE - 1;
 // Lines before the first layer: layer count, header number.
-inline constexpr int kHeaderLines = 2;
+inline constexpr int IFE_HEADER_LINES = 2;
 // Lines of a layer before its keys: texture, two info lines, key count, blend mode.
-inline constexpr int kLayerHeaderLines = 5;
+inline constexpr int IFE_LAYER_HEADER_LINES = 5;
 
-struct Layer {
+struct IfeLayer {
     std::string texture, info1, info2;
     int32_t blend = 0;
     std::vector<ife_keys> keys;
 };
 
-struct Document {
+struct IfeDocument {
     int32_t headernumber = 0;
-    std::vector<Layer> layers;
+    std::vector<IfeLayer> layers;
 };
 
-struct Error {
-    int code = 0; // ERR_EOF or ERR_NUMBER
+struct IfeError {
+    int code = 0; // IFE_ERR_EOF or IFE_ERR_NUMBER
     int line = 0; // 1-based line of the file where the item was expected
     std::string what;
 };
 
 // Parses a whole interface file. On failure `err` tells the line and what was wrong, and `doc`
 // holds the layers read so far (the last one possibly incomplete).
-bool parse(std::string_view text, Document* doc, Error* err);
+bool IfeParse(std::string_view text, IfeDocument* doc, IfeError* err);
 
 // One key line. Time and interp are rounded to the nearest integer, halves to even; an
 // interpolation value outside 0..255 is kept as 255, which draws linearly. Fields that are not
 // numbers read as 0.
-ife_keys parseKey(std::string_view line);
+ife_keys IfeParseKey(std::string_view line);
 
 // The blend mode as the layer record keeps it (one byte): values outside 0..255 become 255, which
 // leaves blending unchanged like every code without a mode.
-uint8_t blendByte(int32_t blend);
+uint8_t IfeBlendByte(int32_t blend);
 
 // What a layer's texture name stands for. Comparisons are exact (case-sensitive).
-enum class TextureKind {
+enum class IfeTexture {
     File,        // a texture file below the texture folder
     White,       // "white.tga": loaded as a file, drawn untextured
     Buffer,      // "BUF0.JPG" ... "BUF7.JPG": the timeline's frame-buffer copies
@@ -68,8 +66,7 @@ enum class TextureKind {
     Framebuffer, // "RT": the scene engine's frame-buffer slot
     Glow,        // "GLOW": the scene engine's glow slot
 };
-inline constexpr int kBuffers = 8;
-// The kind of texture `name` is; for TextureKind::Buffer the buffer index in *buffer.
-TextureKind textureKind(std::string_view name, int* buffer = nullptr);
+inline constexpr int IFE_BUFFERS = 8;
+// The kind of texture `name` is; for IfeTexture::Buffer the buffer index in *buffer.
+IfeTexture IfeTextureKindOf(std::string_view name, int* buffer = nullptr);
 
-} // namespace ife

@@ -1,5 +1,6 @@
 // Interface file listing: header, layers, keys, and the error of a damaged file.
 #include "ife/ife_print.h"
+#include "glider/file_read.h"
 
 #include "blend/blend_modes.h"
 #include "ife/ife_format.h"
@@ -22,17 +23,17 @@ const char* interpName(int interp) {
 }
 
 const char* textureKindName(const std::string& name) {
-    switch (ife::textureKind(name)) {
-    case ife::TextureKind::Framebuffer:
-    case ife::TextureKind::Glow:
+    switch (IfeTextureKindOf(name)) {
+    case IfeTexture::Framebuffer:
+    case IfeTexture::Glow:
         return "engine slot, frame-buffer orientation";
-    case ife::TextureKind::Buffer:
+    case IfeTexture::Buffer:
         return "buffer texture";
-    case ife::TextureKind::NoBuffer:
+    case IfeTexture::NoBuffer:
         return "no texture";
-    case ife::TextureKind::White:
+    case IfeTexture::White:
         return "file, drawn untextured";
-    case ife::TextureKind::File:
+    case IfeTexture::File:
         break;
     }
     return "file";
@@ -40,26 +41,26 @@ const char* textureKindName(const std::string& name) {
 
 } // namespace
 
-bool ifePrint(std::string_view text, std::string_view name, std::string* out) {
-    ife::Document doc;
-    ife::Error err;
-    bool ok = ife::parse(text, &doc, &err);
+bool IfePrint(std::string_view text, std::string_view name, std::string* out) {
+    IfeDocument doc;
+    IfeError err;
+    bool ok = IfeParse(text, &doc, &err);
     std::ostringstream s;
     s << "interface " << name << ": " << doc.layers.size() << " layer(s), header number " << doc.headernumber
       << "\n";
     for (size_t i = 0; i < doc.layers.size(); ++i) {
-        const ife::Layer& layer = doc.layers[i];
+        const IfeLayer& layer = doc.layers[i];
         s << "layer " << i << ": \"" << layer.texture << "\" (" << textureKindName(layer.texture)
           << "), blend " << layer.blend << " " << BlendModeName(IfeBlendMode(layer.blend)) << ", "
           << layer.keys.size() << " key(s)\n";
         s << "  info: \"" << layer.info1 << "\" \"" << layer.info2 << "\"\n";
         for (size_t k = 0; k < layer.keys.size(); ++k) {
             const ife_keys& key = layer.keys[k];
-            s << "  key " << k << ": time " << key.time << ", centre (" << ifeNumber(key.x) << ", "
-              << ifeNumber(key.y) << "), " << interpName(key.interp) << ", angle " << ifeNumber(key.angle)
-              << ", size " << ifeNumber(key.width) << " x " << ifeNumber(key.height) << ", rgba "
-              << ifeNumber(key.r) << " " << ifeNumber(key.g) << " " << ifeNumber(key.b) << " "
-              << ifeNumber(key.a) << "\n";
+            s << "  key " << k << ": time " << key.time << ", centre (" << IfeNumber(key.x) << ", "
+              << IfeNumber(key.y) << "), " << interpName(key.interp) << ", angle " << IfeNumber(key.angle)
+              << ", size " << IfeNumber(key.width) << " x " << IfeNumber(key.height) << ", rgba "
+              << IfeNumber(key.r) << " " << IfeNumber(key.g) << " " << IfeNumber(key.b) << " "
+              << IfeNumber(key.a) << "\n";
         }
     }
     if (!ok) s << "error " << err.code << " at line " << err.line << ": " << err.what << "\n";
@@ -67,13 +68,12 @@ bool ifePrint(std::string_view text, std::string_view name, std::string* out) {
     return ok;
 }
 
-bool ifePrintFile(const std::string& osPath, std::string* out) {
-    std::ifstream file(osPath, std::ios::binary);
-    if (!file) {
-        *out = "interface " + osPath + ": cannot be read\n";
+bool IfePrintFile(const std::string& osPath, std::string* out) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (glider::readFile(osPath, &bytes, &why) != 0) {
+        *out = "interface " + osPath + ": cannot be read: " + why + "\n";
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ifePrint(text.str(), osPath, out);
+    return IfePrint(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), osPath, out);
 }

@@ -8,6 +8,6 @@
 
 // Lists interface file text `text` (`name` heads it). A damaged file lists what was read and ends
 // with the error and its line. Returns false for a damaged file.
-bool ifePrint(std::string_view text, std::string_view name, std::string* out);
+bool IfePrint(std::string_view text, std::string_view name, std::string* out);
 // The same for a file (Linux path); false also when it cannot be read.
-bool ifePrintFile(const std::string& osPath, std::string* out);
+bool IfePrintFile(const std::string& osPath, std::string* out);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-namespace ife {
 namespace {
 
 // Characters of code 32 and below count as blanks, as the format has always trimmed them.
@@ -35,7 +34,7 @@ class LineReader {
             std::string_view raw = text_.substr(pos_, end - pos_);
             pos_ = end + 1;
             ++line_;
-            if (raw.size() > kMaxLine) raw = raw.substr(0, kMaxLine);
+            if (raw.size() > IFE_MAX_LINE) raw = raw.substr(0, IFE_MAX_LINE);
             if (!raw.empty() && raw.front() == '#') continue;
             *out = trim(raw);
             return true;
@@ -99,33 +98,33 @@ int64_t roundEven(float v, int64_t lo, int64_t hi) {
     return static_cast<int64_t>(r);
 }
 
-bool fail(Error* err, int code, int line, std::string what) {
-    if (err) *err = Error{code, line, std::move(what)};
+bool fail(IfeError* err, int code, int line, std::string what) {
+    if (err) *err = IfeError{code, line, std::move(what)};
     return false;
 }
 
-bool readText(LineReader& in, std::string* out, const char* item, Error* err) {
+bool readText(LineReader& in, std::string* out, const char* item, IfeError* err) {
     std::string_view line;
     if (!in.next(&line))
-        return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+        return fail(err, IFE_ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
     out->assign(line);
     return true;
 }
 
 // A count line: a whole number not below `min` and, when `perItem` lines follow each counted
 // item, not above what the rest of the file can hold.
-bool count(LineReader& in, int32_t* out, const char* item, int32_t min, size_t perItem, Error* err) {
+bool count(LineReader& in, int32_t* out, const char* item, int32_t min, size_t perItem, IfeError* err) {
     std::string_view line;
     if (!in.next(&line))
-        return fail(err, ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+        return fail(err, IFE_ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
     if (!parseInt(line, out))
-        return fail(err, ERR_NUMBER, in.line(),
+        return fail(err, IFE_ERR_NUMBER, in.line(),
                     std::string(item) + " \"" + std::string(line) + "\" is not a whole number");
     if (*out < min)
-        return fail(err, ERR_NUMBER, in.line(),
+        return fail(err, IFE_ERR_NUMBER, in.line(),
                     std::string(item) + " " + std::to_string(*out) + " is negative");
     if (perItem > 0 && static_cast<uint64_t>(*out) * perItem > in.linesLeft())
-        return fail(err, ERR_EOF, in.line(),
+        return fail(err, IFE_ERR_EOF, in.line(),
                     std::string(item) + " " + std::to_string(*out) +
                         " is more than the rest of the file holds");
     return true;
@@ -133,7 +132,7 @@ bool count(LineReader& in, int32_t* out, const char* item, int32_t min, size_t p
 
 } // namespace
 
-ife_keys parseKey(std::string_view line) {
+ife_keys IfeParseKey(std::string_view line) {
     ife_keys k{};
     k.time = static_cast<int32_t>(roundEven(parseFloat(field(line, 1)), std::numeric_limits<int32_t>::min(),
                                             std::numeric_limits<int32_t>::max()));
@@ -151,17 +150,17 @@ ife_keys parseKey(std::string_view line) {
     return k;
 }
 
-bool parse(std::string_view text, Document* doc, Error* err) {
-    *doc = Document{};
+bool IfeParse(std::string_view text, IfeDocument* doc, IfeError* err) {
+    *doc = IfeDocument{};
     LineReader in(text);
     int32_t layercount = 0;
     // Every layer takes at least its header lines: the count is checked before anything is reserved.
-    if (!count(in, &layercount, "layer count", 0, kLayerHeaderLines, err)) return false;
+    if (!count(in, &layercount, "layer count", 0, IFE_LAYER_HEADER_LINES, err)) return false;
     if (!count(in, &doc->headernumber, "header number", std::numeric_limits<int32_t>::min(), 0, err))
         return false;
     doc->layers.reserve(static_cast<size_t>(layercount));
     for (int32_t l = 0; l < layercount; ++l) {
-        Layer& layer = doc->layers.emplace_back();
+        IfeLayer& layer = doc->layers.emplace_back();
         int32_t keycount = 0;
         if (!readText(in, &layer.texture, "texture name", err)) return false;
         if (!readText(in, &layer.info1, "first info line", err)) return false;
@@ -172,32 +171,31 @@ bool parse(std::string_view text, Document* doc, Error* err) {
         for (int32_t k = 0; k < keycount; ++k) {
             std::string_view line;
             if (!in.next(&line))
-                return fail(err, ERR_EOF, in.atEnd(),
+                return fail(err, IFE_ERR_EOF, in.atEnd(),
                             "file ends where key " + std::to_string(k + 1) + " was expected");
-            layer.keys.push_back(parseKey(line));
+            layer.keys.push_back(IfeParseKey(line));
         }
     }
     return true;
 }
 
-uint8_t blendByte(int32_t blend) {
+uint8_t IfeBlendByte(int32_t blend) {
     return static_cast<uint8_t>(blend < 0 || blend > 255 ? 255 : blend);
 }
 
-TextureKind textureKind(std::string_view name, int* buffer) {
-    if (name == "RT") return TextureKind::Framebuffer;
-    if (name == "GLOW") return TextureKind::Glow;
+IfeTexture IfeTextureKindOf(std::string_view name, int* buffer) {
+    if (name == "RT") return IfeTexture::Framebuffer;
+    if (name == "GLOW") return IfeTexture::Glow;
     if (name.substr(0, 3) == "BUF") {
         // Only the exact names BUF0.JPG ... BUF7.JPG are buffer textures; BUF8.JPG, BUF.JPG and
         // the like have none.
-        if (name.size() == 8 && name[3] >= '0' && name[3] < '0' + kBuffers && name.substr(4) == ".JPG") {
+        if (name.size() == 8 && name[3] >= '0' && name[3] < '0' + IFE_BUFFERS && name.substr(4) == ".JPG") {
             if (buffer) *buffer = name[3] - '0';
-            return TextureKind::Buffer;
+            return IfeTexture::Buffer;
         }
-        return TextureKind::NoBuffer;
+        return IfeTexture::NoBuffer;
     }
-    if (name == "white.tga") return TextureKind::White;
-    return TextureKind::File;
+    if (name == "white.tga") return IfeTexture::White;
+    return IfeTexture::File;
 }
 
-} // namespace ife

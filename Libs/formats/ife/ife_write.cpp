@@ -5,19 +5,19 @@
 #include <fstream>
 #include <sstream>
 
-std::string ifeNumber(float v) {
+std::string IfeNumber(float v) {
     char buf[64];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, p) : std::string("0");
 }
 
-std::string ifeKeyLine(const IfeKeySpec& k) {
-    return ifeNumber(k.time) + ' ' + ifeNumber(k.x) + ' ' + ifeNumber(k.y) + ' ' + ifeNumber(k.interp) + ' ' +
-           ifeNumber(k.angle) + ' ' + ifeNumber(k.width) + ' ' + ifeNumber(k.height) + ' ' + ifeNumber(k.r) +
-           ' ' + ifeNumber(k.g) + ' ' + ifeNumber(k.b) + ' ' + ifeNumber(k.a);
+std::string IfeKeyLine(const IfeKeySpec& k) {
+    return IfeNumber(k.time) + ' ' + IfeNumber(k.x) + ' ' + IfeNumber(k.y) + ' ' + IfeNumber(k.interp) + ' ' +
+           IfeNumber(k.angle) + ' ' + IfeNumber(k.width) + ' ' + IfeNumber(k.height) + ' ' + IfeNumber(k.r) +
+           ' ' + IfeNumber(k.g) + ' ' + IfeNumber(k.b) + ' ' + IfeNumber(k.a);
 }
 
-std::string ifeWrite(const IfeInterfaceSpec& iface) {
+std::string IfeWrite(const IfeInterfaceSpec& iface) {
     std::string out;
     if (!iface.comment.empty()) {
         std::istringstream lines(iface.comment);
@@ -32,15 +32,15 @@ std::string ifeWrite(const IfeInterfaceSpec& iface) {
             layer.keycountOverride >= 0 ? layer.keycountOverride : static_cast<int32_t>(layer.keys.size());
         out += std::to_string(count) + "\n" + std::to_string(layer.blend) + "\n";
         for (const IfeKeySpec& key : layer.keys)
-            out += ifeKeyLine(key) + "\n";
+            out += IfeKeyLine(key) + "\n";
     }
     return out;
 }
 
-bool ifeWriteFile(const IfeInterfaceSpec& iface, const std::string& osPath) {
+bool IfeWriteFile(const IfeInterfaceSpec& iface, const std::string& osPath) {
     std::ofstream file(osPath, std::ios::binary | std::ios::trunc);
     if (!file) return false;
-    std::string text = ifeWrite(iface);
+    std::string text = IfeWrite(iface);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     return static_cast<bool>(file);
 }

@@ -34,10 +34,10 @@ struct IfeInterfaceSpec {
 };
 
 // The shortest decimal text that reads back as `v` ("0" if none).
-std::string ifeNumber(float v);
+std::string IfeNumber(float v);
 // The key line of `key`: eleven fields separated by single spaces.
-std::string ifeKeyLine(const IfeKeySpec& key);
+std::string IfeKeyLine(const IfeKeySpec& key);
 // The text of the interface file.
-std::string ifeWrite(const IfeInterfaceSpec& iface);
+std::string IfeWrite(const IfeInterfaceSpec& iface);
 // Writes the interface file to `osPath` (a Linux path). False when it cannot be written.
-bool ifeWriteFile(const IfeInterfaceSpec& iface, const std::string& osPath);
+bool IfeWriteFile(const IfeInterfaceSpec& iface, const std::string& osPath);

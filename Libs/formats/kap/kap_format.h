@@ -81,10 +81,9 @@ constexpr size_t KAP_OPERATORCOUNT_AT = KAP_INTERFACECOUNT_AT + 4; // 280
 // Where keycount lies in an operator record (after optype, target, params and the key pointer).
 constexpr size_t KAP_OPERATOR_KEYCOUNT_AT = 4 + 4 + KAP_PARAM_BYTES + 4; // 24
 
-// I/O error numbers the loader ends the process with.
-constexpr int KAP_IO_NOT_FOUND = 2;       // the file does not exist
-constexpr int KAP_IO_ACCESS_DENIED = 5;   // the file exists but cannot be opened
-constexpr int KAP_IO_READ_PAST_END = 100; // the data runs short of what its counts say
+// The I/O error number the loader ends the process with when the data runs short of what its
+// counts say (the same number as a file that cannot be read, glider/file_read.h).
+constexpr int KAP_IO_READ_PAST_END = 100;
 
 // A key value1 of exactly this number makes a flicker key: a random value on every evaluation.
 constexpr int32_t KAP_FLICKER_VALUE = -303;
@@ -99,11 +98,6 @@ struct KapFile {
     std::vector<KAP_Operator> operators;
     std::vector<std::vector<KAP_Key>> keys;
 };
-
-// Reads a whole file (a system path; the backslash separates folders). Returns 0, or the I/O error
-// number (KAP_IO_NOT_FOUND, KAP_IO_ACCESS_DENIED, KAP_IO_READ_PAST_END for a read error) with a
-// description in *why.
-int KapReadFile(std::string_view systemPath, std::vector<uint8_t>* bytes, std::string* why);
 
 // Decodes and checks a project file. Every count is checked against the bytes really there before
 // anything is taken: a negative count, or a count that the rest of the file cannot hold, fails.

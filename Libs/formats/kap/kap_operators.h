@@ -1,6 +1,6 @@
 // The operator types of the project file and the layout of their 32 parameter bytes, written down
 // once: the player's operators read their parameters through KapParam, the writer fills them with
-// kapSetParam, and the printer lists them from KAP_OPERATOR_TYPES. A 16-bit parameter at byte i is
+// KapSetParam, and the printer lists them from KAP_OPERATOR_TYPES. A 16-bit parameter at byte i is
 // params[i] + 256 * params[i + 1].
 #pragma once
 

@@ -1,6 +1,8 @@
 // Project file listing: header, lists, operators with their fields and meaning, keys.
 #include "kap/kap_print.h"
 
+#include "glider/file_read.h"
+
 #include "blend/blend_modes.h"
 #include "ife/ife_format.h"
 #include "kap/kap_operators.h"
@@ -28,7 +30,7 @@ const char* curveName(uint8_t curve) {
 }
 
 std::string bufferName(int b) {
-    if (b >= 0 && b < ife::kBuffers)
+    if (b >= 0 && b < IFE_BUFFERS)
         return "buffer " + std::to_string(b) + (b < kScreenBuffers ? " (render size)" : " (256 x 256)");
     return "buffer " + std::to_string(b) + " (no such buffer: the operator does nothing)";
 }
@@ -131,7 +133,7 @@ std::string hex(const uint8_t* p, size_t n) {
 
 } // namespace
 
-bool kapPrint(const uint8_t* data, size_t size, std::string_view name, std::string* out) {
+bool KapPrint(const uint8_t* data, size_t size, std::string_view name, std::string* out) {
     KapFile f;
     std::string why;
     std::ostringstream s;
@@ -173,12 +175,12 @@ bool kapPrint(const uint8_t* data, size_t size, std::string_view name, std::stri
     return true;
 }
 
-bool kapPrintFile(const std::string& osPath, std::string* out) {
+bool KapPrintFile(const std::string& osPath, std::string* out) {
     std::vector<uint8_t> bytes;
     std::string why;
-    if (int code = KapReadFile(osPath, &bytes, &why)) {
+    if (int code = glider::readFile(osPath, &bytes, &why)) {
         *out = "project " + osPath + ": error " + std::to_string(code) + ": " + why + "\n";
         return false;
     }
-    return kapPrint(bytes.data(), bytes.size(), osPath, out);
+    return KapPrint(bytes.data(), bytes.size(), osPath, out);
 }

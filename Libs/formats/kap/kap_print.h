@@ -12,6 +12,6 @@
 
 // Lists the project file bytes `data` (`name` heads the listing). Returns false for a damaged
 // file; the listing then ends with the error.
-bool kapPrint(const uint8_t* data, size_t size, std::string_view name, std::string* out);
+bool KapPrint(const uint8_t* data, size_t size, std::string_view name, std::string* out);
 // The same for a file (Linux path); false also when it cannot be read.
-bool kapPrintFile(const std::string& osPath, std::string* out);
+bool KapPrintFile(const std::string& osPath, std::string* out);

@@ -50,30 +50,6 @@ std::string FileNamePart(std::string_view path) {
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-int KapReadFile(std::string_view systemPath, std::vector<uint8_t>* bytes, std::string* why) {
-    std::string osPath = glider::toOsPath(systemPath);
-    FILE* f = std::fopen(osPath.c_str(), "rb");
-    if (!f) {
-        int e = errno;
-        *why = std::string("cannot open the file (") + std::strerror(e) + ")";
-        return (e == EACCES || e == EPERM) ? KAP_IO_ACCESS_DENIED : KAP_IO_NOT_FOUND;
-    }
-    bytes->clear();
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes->insert(bytes->end(), chunk, chunk + n);
-    bool failed = std::ferror(f) != 0;
-    int e = errno;
-    std::fclose(f);
-    if (failed) {
-        // A folder opens but cannot be read; so does a file on a failing device.
-        *why = std::string("cannot read the file (") + std::strerror(e) + ")";
-        return KAP_IO_READ_PAST_END;
-    }
-    return 0;
-}
-
 int KapParse(const uint8_t* data, size_t size, KapFile* out, std::string* why) {
     glider::ByteReader r(data, size);
     *out = KapFile{};

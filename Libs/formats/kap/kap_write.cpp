@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-std::vector<uint8_t> kapWrite(const KapProjectSpec& p) {
+std::vector<uint8_t> KapWrite(const KapProjectSpec& p) {
     glider::ByteWriter w;
     w.writeShortString(p.name);
     w.writeI32LE(p.starttime);
@@ -42,15 +42,15 @@ std::vector<uint8_t> kapWrite(const KapProjectSpec& p) {
     return w.data;
 }
 
-bool kapWriteFile(const KapProjectSpec& project, const std::string& osPath) {
-    std::vector<uint8_t> bytes = kapWrite(project);
+bool KapWriteFile(const KapProjectSpec& project, const std::string& osPath) {
+    std::vector<uint8_t> bytes = KapWrite(project);
     FILE* f = std::fopen(osPath.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 
-void kapSetParam(KapOperatorSpec* op, const KapParamField& field, int value) {
+void KapSetParam(KapOperatorSpec* op, const KapParamField& field, int value) {
     op->params[field.offset] = static_cast<uint8_t>(value & 0xFF);
     if (field.bits == 16) op->params[field.offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
@@ -69,29 +69,29 @@ KapOperatorSpec make(int32_t optype, int32_t target, std::initializer_list<Param
     op.target = target;
     op.opname = KapOperatorName(optype);
     for (const ParamValue& p : values)
-        kapSetParam(&op, p.field, p.value);
+        KapSetParam(&op, p.field, p.value);
     return op;
 }
 
 } // namespace
 
-KapOperatorSpec kapViewport(int x, int y, int w, int h) {
+KapOperatorSpec KapViewport(int x, int y, int w, int h) {
     return make(KAP_OP_VIEWPORT, 0,
                 {{KAP_P_VIEWPORT_X, x}, {KAP_P_VIEWPORT_Y, y}, {KAP_P_VIEWPORT_W, w}, {KAP_P_VIEWPORT_H, h}});
 }
 
-KapOperatorSpec kapObjectRotation(int32_t scene, int object, uint8_t component, bool allObjects) {
+KapOperatorSpec KapObjectRotation(int32_t scene, int object, uint8_t component, bool allObjects) {
     return make(KAP_OP_OBJECT_ROTATION, scene,
                 {{KAP_P_ROTATION_OBJECT, object},
                  {KAP_P_ROTATION_COMPONENT, component},
                  {KAP_P_ROTATION_ALL, allObjects}});
 }
 
-KapOperatorSpec kapCameraFov(int32_t scene) {
+KapOperatorSpec KapCameraFov(int32_t scene) {
     return make(KAP_OP_CAMERA_FOV, scene, {});
 }
 
-KapOperatorSpec kapClear(uint8_t r, uint8_t g, uint8_t b, bool color, bool depth, bool accum, bool stencil) {
+KapOperatorSpec KapClear(uint8_t r, uint8_t g, uint8_t b, bool color, bool depth, bool accum, bool stencil) {
     return make(KAP_OP_CLEAR, 0,
                 {{KAP_P_CLEAR_R, r},
                  {KAP_P_CLEAR_G, g},
@@ -102,19 +102,19 @@ KapOperatorSpec kapClear(uint8_t r, uint8_t g, uint8_t b, bool color, bool depth
                  {KAP_P_CLEAR_STENCIL, stencil}});
 }
 
-KapOperatorSpec kapScene(int32_t target, bool particles, bool shadowed) {
+KapOperatorSpec KapScene(int32_t target, bool particles, bool shadowed) {
     return make(KAP_OP_SCENE, target, {{KAP_P_SCENE_PARTICLES, particles}, {KAP_P_SCENE_SHADOWED, shadowed}});
 }
 
-KapOperatorSpec kapInterface(int32_t target) {
+KapOperatorSpec KapInterface(int32_t target) {
     return make(KAP_OP_INTERFACE, target, {});
 }
 
-KapOperatorSpec kapNoise() {
+KapOperatorSpec KapNoise() {
     return make(KAP_OP_NOISE, 0, {});
 }
 
-KapOperatorSpec kapBufferOverlay(uint8_t r, uint8_t g, uint8_t b, uint8_t buffer, uint8_t blend) {
+KapOperatorSpec KapBufferOverlay(uint8_t r, uint8_t g, uint8_t b, uint8_t buffer, uint8_t blend) {
     return make(KAP_OP_BUFFER_OVERLAY, 0,
                 {{KAP_P_OVERLAY_R, r},
                  {KAP_P_OVERLAY_G, g},
@@ -123,15 +123,15 @@ KapOperatorSpec kapBufferOverlay(uint8_t r, uint8_t g, uint8_t b, uint8_t buffer
                  {KAP_P_OVERLAY_BLEND, blend}});
 }
 
-KapOperatorSpec kapShaderPass(int32_t optype, uint8_t buffer) {
+KapOperatorSpec KapShaderPass(int32_t optype, uint8_t buffer) {
     return make(optype, 0, {{KAP_P_SHADER_BUFFER, buffer}});
 }
 
-KapOperatorSpec kapBlur(uint8_t variant) {
+KapOperatorSpec KapBlur(uint8_t variant) {
     return make(KAP_OP_BLUR, 0, {{KAP_P_BLUR_VARIANT, variant}});
 }
 
-KapOperatorSpec kapGrab(int x, int y, int w, int h, uint8_t buffer) {
+KapOperatorSpec KapGrab(int x, int y, int w, int h, uint8_t buffer) {
     return make(KAP_OP_GRAB, 0,
                 {{KAP_P_GRAB_X, x},
                  {KAP_P_GRAB_Y, y},
@@ -140,11 +140,11 @@ KapOperatorSpec kapGrab(int x, int y, int w, int h, uint8_t buffer) {
                  {KAP_P_GRAB_BUFFER, buffer}});
 }
 
-KapOperatorSpec kapEffect(int32_t optype) {
+KapOperatorSpec KapEffect(int32_t optype) {
     return make(optype, 0, {});
 }
 
-KapKeySpec kapKey(int32_t keystart, int32_t keyend, int32_t value1, int32_t value2, int32_t value3,
+KapKeySpec KapKey(int32_t keystart, int32_t keyend, int32_t value1, int32_t value2, int32_t value3,
                   uint8_t curve) {
     KapKeySpec k;
     k.keystart = keystart;

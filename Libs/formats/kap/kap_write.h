@@ -38,32 +38,32 @@ struct KapProjectSpec {
 };
 
 // The bytes of the project file.
-std::vector<uint8_t> kapWrite(const KapProjectSpec& project);
+std::vector<uint8_t> KapWrite(const KapProjectSpec& project);
 // Writes the project file to `osPath` (a Linux path). False when it cannot be written.
-bool kapWriteFile(const KapProjectSpec& project, const std::string& osPath);
+bool KapWriteFile(const KapProjectSpec& project, const std::string& osPath);
 
 // Sets parameter `field` of `op` to `value` (its low 8 or 16 bits, as the field is wide).
-void kapSetParam(KapOperatorSpec* op, const KapParamField& field, int value);
+void KapSetParam(KapOperatorSpec* op, const KapParamField& field, int value);
 
 // Operators of every type, parameters laid out as the player reads them, named after their type.
 // Sizes are in the authored 1024 x 768 space.
-KapOperatorSpec kapViewport(int x, int y, int w, int h);
+KapOperatorSpec KapViewport(int x, int y, int w, int h);
 // component: 0 x, 1 y, 2 z. allObjects: every object of the scene instead of `object`.
-KapOperatorSpec kapObjectRotation(int32_t scene, int object, uint8_t component, bool allObjects);
-KapOperatorSpec kapCameraFov(int32_t scene);
-KapOperatorSpec kapClear(uint8_t r, uint8_t g, uint8_t b, bool color, bool depth, bool accum, bool stencil);
-KapOperatorSpec kapScene(int32_t target, bool particles, bool shadowed);
-KapOperatorSpec kapInterface(int32_t target);
-KapOperatorSpec kapNoise();
+KapOperatorSpec KapObjectRotation(int32_t scene, int object, uint8_t component, bool allObjects);
+KapOperatorSpec KapCameraFov(int32_t scene);
+KapOperatorSpec KapClear(uint8_t r, uint8_t g, uint8_t b, bool color, bool depth, bool accum, bool stencil);
+KapOperatorSpec KapScene(int32_t target, bool particles, bool shadowed);
+KapOperatorSpec KapInterface(int32_t target);
+KapOperatorSpec KapNoise();
 // blend: an overlay blend code of blend_modes.h (0 off, 1 add, 2 colour).
-KapOperatorSpec kapBufferOverlay(uint8_t r, uint8_t g, uint8_t b, uint8_t buffer, uint8_t blend);
+KapOperatorSpec KapBufferOverlay(uint8_t r, uint8_t g, uint8_t b, uint8_t buffer, uint8_t blend);
 // optype KAP_OP_SHADER_A or KAP_OP_SHADER_B.
-KapOperatorSpec kapShaderPass(int32_t optype, uint8_t buffer);
+KapOperatorSpec KapShaderPass(int32_t optype, uint8_t buffer);
 // variant 0 draws h_blur, any other h1_blur, before the vertical pass.
-KapOperatorSpec kapBlur(uint8_t variant);
-KapOperatorSpec kapGrab(int x, int y, int w, int h, uint8_t buffer);
+KapOperatorSpec KapBlur(uint8_t variant);
+KapOperatorSpec KapGrab(int x, int y, int w, int h, uint8_t buffer);
 // A show effect, KAP_OP_EMITTER_FLICKER ... KAP_OP_EMITTER_SWITCH: no parameters.
-KapOperatorSpec kapEffect(int32_t optype);
+KapOperatorSpec KapEffect(int32_t optype);
 // One key.
-KapKeySpec kapKey(int32_t keystart, int32_t keyend, int32_t value1, int32_t value2, int32_t value3,
+KapKeySpec KapKey(int32_t keystart, int32_t keyend, int32_t value1, int32_t value2, int32_t value3,
                   uint8_t curve = 0);

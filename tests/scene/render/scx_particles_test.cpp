@@ -5,7 +5,7 @@
 #include "test_scene.h"
 
 #include "startup/gl.h"
-#include "startup/random.h"
+#include "random/random.h"
 #include "gl_test.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The file watcher of --watch: inotify on the show's two folders, a short settle time so that a
 // file written in several steps reloads once, and the dispatch by file kind.
-#include "loop/watch.h"
+#include "app/watch.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 
 #include "loop/clock.h"
 #include "loop/show_steps.h"
-#include "loop/watch_reload.h"
-#include "startup/log.h"
+#include "app/watch_reload.h"
+#include "log/log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "loop/frame_loop.h"
-#include "loop/options.h"
+#include "app/options.h"
 
 constexpr double kPreviewMinSpeed = 0.05, kPreviewMaxSpeed = 20.0;
 

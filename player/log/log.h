@@ -4,6 +4,13 @@
 
 #include <string_view>
 
+#include "Base.h"
+
+// The record of Base's entry points the log writes through (SYS_DbgLog) and takes its buffer
+// from (SYS_MemGet, SYS_MemFree), read at each call: the Base binding hands over its record before
+// it fills it. Until then, or with an empty entry, the log writes nothing.
+void LogUseBase(const SYS_Api_t* base);
+
 enum { kShortStringLength = 255 };
 
 // `s` cut to a short string, as a zero-terminated text in one reused buffer of Base tracked
@@ -16,6 +23,11 @@ const char* ToCString(std::string_view s);
 void LogLine(std::string_view s);
 // Logs `s` without a line feed (one log line built from several pieces).
 void LogText(std::string_view s);
+
+// Ends the process because a show file cannot be loaded, the way a run-time error ends it: `text`
+// in the log (after `tag`, such as "[kap] load: ") and on standard error, then the exit code
+// `code` (the run-time error number, or 1 when memory ran out).
+[[noreturn]] void EndWithLoadError(std::string_view tag, std::string_view text, int code);
 
 // Releases the conversion buffer, just before Base stops, so that Base's leak report does not name
 // it. A later ToCString takes a new one.

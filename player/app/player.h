@@ -8,8 +8,8 @@
 // themselves: 1 without Base, 0 after the exit procedures).
 int PlayerMain(int argc, char** argv);
 
-// Start-up steps 2 to 10: the window, the extension check, the timeline resources, a black frame,
-// IM's byte order, the texture cache and the three projects. False (with a message on standard
+// After the units have started: the window, the extension check, the timeline resources, a black
+// frame, IM's byte order, the texture cache and the three projects. False (with a message on standard
 // error and in the log) when the window or its GL context cannot be opened.
 bool OpenAndLoadShow();
 

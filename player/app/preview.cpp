@@ -1,6 +1,6 @@
 // The span preview: a scaled clock, the return to the span's start after its end, and the caption
 // with show time and parts.
-#include "loop/preview.h"
+#include "app/preview.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The player's command line: its own "--" words with their checked values; everything else is
 // Base's and passes through unchanged.
-#include "loop/options.h"
+#include "app/options.h"
 
 #include <charconv>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "loop/version.h"
+#include "app/version.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool parseSpan(const std::string& s, uint32_t* from, uint32_t* to) {
     if (dash == std::string::npos) return false;
     uint32_t a = 0, b = 0;
     if (!parseNumber(s.substr(0, dash), &a) || !parseNumber(s.substr(dash + 1), &b)) return false;
-    if (a >= b || b > 124000) return false;
+    if (a >= b || b > kShowEndTime) return false;
     *from = a;
     *to = b;
     return true;
@@ -114,7 +114,8 @@ std::string PlayerUsage() {
            "  --fps N         capture frame rate, 1 to 1000, or a fraction N/D such as 30000/1001\n"
            "                  (default 30)\n"
            "  --from MS       capture from this show time in milliseconds (default 0)\n"
-           "  --to MS         capture up to this show time, after --from, at most 124000 (default)\n"
+           "  --to MS         capture up to this show time, after --from, at most " +
+           std::to_string(kShowEndTime) + " (default)\n"
            "  --video FILE    render the show off-line straight into FILE (.mp4 or .mkv: H.264 video,\n"
            "                  AAC sound); alone or together with --capture\n"
            "  --crf N         video quality, 0 (lossless) to 51 (worst); default 20\n"
@@ -174,7 +175,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
             if (!value(&v)) return false;
             if (!parseSpan(v, &o.loopFrom, &o.loopTo)) {
                 *error =
-                    "bad --loop '" + v + "' (FROM-TO in milliseconds, FROM before TO, TO at most 124000)";
+                    "bad --loop '" + v + "' (FROM-TO in milliseconds, FROM before TO, TO at most " +
+                    std::to_string(kShowEndTime) + ")";
                 return false;
             }
             o.loop = true;
@@ -256,9 +258,9 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
         *error = "--fps, --from and --to belong to --capture, --video or --benchmark";
         return false;
     }
-    if (o.from >= o.to || o.to > 124000) {
+    if (o.from >= o.to || o.to > kShowEndTime) {
         *error = "bad span " + std::to_string(o.from) + " to " + std::to_string(o.to) +
-                 " (--from must lie before --to, and --to at most 124000)";
+                 " (--from must lie before --to, and --to at most " + std::to_string(kShowEndTime) + ")";
         return false;
     }
     o.debugKeys = !o.baseWords.empty() && o.baseWords[0] == "-debug";

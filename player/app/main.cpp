@@ -1,5 +1,5 @@
 // glider: the show player.
-#include "loop/player.h"
+#include "app/player.h"
 
 int main(int argc, char** argv) {
     return PlayerMain(argc, argv);

@@ -1,7 +1,7 @@
 // The player's pseudo-random generator: a 64-bit linear congruential generator (Knuth's MMIX
 // constants) with a fixed seed, the high bits taken for the result. Small, fast and the same on
 // every platform.
-#include "startup/random.h"
+#include "random/random.h"
 
 namespace {
 constexpr uint64_t kSeed = 0x853c49e6748fea9bULL;

@@ -2,7 +2,9 @@
 // swapped in. Scene records are shared between the cache and the projects by copy, so a scene is
 // replaced in every copy. Records that were replaced are released where nothing else can hold
 // them; the scene-slot arrays of replaced projects stay, since the scene cache may point into them.
-#include "loop/watch_reload.h"
+#include "app/watch_reload.h"
+
+#include "glider/file_read.h"
 
 #include "interface/ife.h"
 #include "loop/frame_loop.h"
@@ -26,7 +28,7 @@ bool parseScene(const std::string& name, _SCX_SCENE* scene, std::string* message
     std::vector<uint8_t> bytes;
     std::string why;
     std::memset(static_cast<void*>(scene), 0, sizeof *scene);
-    if (KapReadFile(path, &bytes, &why) != 0 ||
+    if (glider::readFile(path, &bytes, &why) != 0 ||
         scxParseScene(scene, bytes.data(), bytes.size(), path.c_str(), &why) != 0) {
         ScxFree(scene, scxTrackedHooks());
         *message = "scene file " + path + ": " + why;
@@ -69,7 +71,7 @@ ReloadResult ReloadProject(int k, std::string* message) {
     std::vector<uint8_t> bytes;
     std::string why;
     KapFile parsed;
-    if (KapReadFile(file, &bytes, &why) != 0 || KapParse(bytes.data(), bytes.size(), &parsed, &why) != 0) {
+    if (glider::readFile(file, &bytes, &why) != 0 || KapParse(bytes.data(), bytes.size(), &parsed, &why) != 0) {
         *message = std::string("project file ") + file + ": " + why;
         return ReloadResult::Failed;
     }
@@ -127,7 +129,7 @@ ReloadResult ReloadInterface(const std::string& name, std::string* message) {
         std::vector<uint8_t> bytes;
         std::string why;
         KapFile parsed;
-        if (KapReadFile(ShowProjectFile(k), &bytes, &why) != 0 ||
+        if (glider::readFile(ShowProjectFile(k), &bytes, &why) != 0 ||
             KapParse(bytes.data(), bytes.size(), &parsed, &why) != 0)
             continue; // a project being edited; its own reload reports it
         KAP_Project* p = ShowProject(k);
@@ -163,7 +165,7 @@ ReloadResult ReloadTexture(const std::string& name, std::string* message) {
 ReloadResult ReloadMusic(uint32_t showTime, std::string* message) {
     std::vector<uint8_t> bytes;
     std::string why;
-    if (KapReadFile("data\\music.ogg", &bytes, &why) != 0 || bytes.size() < 4 ||
+    if (glider::readFile("data\\music.ogg", &bytes, &why) != 0 || bytes.size() < 4 ||
         std::memcmp(bytes.data(), "OggS", 4) != 0) {
         *message = "data/music.ogg: " + (why.empty() ? std::string("not an Ogg Vorbis file") : why);
         return ReloadResult::Failed;

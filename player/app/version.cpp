@@ -1,3 +1,3 @@
-#include "loop/version.h"
+#include "app/version.h"
 
 const char* const glider_version = "glider 0.1";

@@ -1,20 +1,25 @@
 // LogLine, LogText and ToCString: the player's texts into Base's log.
-#include "startup/log.h"
+#include "log/log.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 
-#include "startup/base.h"
-
 namespace {
+const SYS_Api_t* base = nullptr;
 char* pasStr = nullptr;  // the conversion buffer (Base tracked memory)
 size_t pasStrLength = 0; // the longest text it was taken for
 bool baseReleased = false;
 } // namespace
 
+void LogUseBase(const SYS_Api_t* api) {
+    base = api;
+}
+
 void ToCStringRelease() {
-    if (pasStr && SYS_MemFree && !baseReleased) SYS_MemFree(&pasStr);
+    if (pasStr && base && base->SYS_MemFree && !baseReleased) base->SYS_MemFree(&pasStr);
     pasStr = nullptr;
     pasStrLength = 0;
 }
@@ -30,10 +35,11 @@ const char* ToCString(std::string_view s) {
     s = s.substr(0, kShortStringLength);
     if (baseReleased) return "";
     if (!pasStr || s.size() > pasStrLength) {
-        if (pasStr && SYS_MemFree) SYS_MemFree(&pasStr);
+        if (pasStr && base && base->SYS_MemFree) base->SYS_MemFree(&pasStr);
         pasStr = nullptr;
         pasStrLength = 0;
-        if (SYS_MemGet) pasStr = static_cast<char*>(SYS_MemGet(static_cast<int>(s.size()) + 5, "PasStr"));
+        if (base && base->SYS_MemGet)
+            pasStr = static_cast<char*>(base->SYS_MemGet(static_cast<int>(s.size()) + 5, "PasStr"));
         if (!pasStr) return "";
         pasStrLength = s.size();
     }
@@ -50,9 +56,16 @@ void LogLine(std::string_view s) {
 }
 
 void LogText(std::string_view s) {
-    if (!SYS_DbgLog || baseReleased) return;
+    if (!base || !base->SYS_DbgLog || baseReleased) return;
     // The conversion buffer is one for the process: lines from two threads must not share it.
     static std::mutex lock;
     std::lock_guard<std::mutex> guard(lock);
-    SYS_DbgLog(ToCString(s));
+    base->SYS_DbgLog(ToCString(s));
+}
+
+void EndWithLoadError(std::string_view tag, std::string_view text, int code) {
+    LogLine(std::string(tag) + std::string(text));
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+    std::exit(code);
 }

@@ -1,5 +1,5 @@
 // The player's main program.
-#include "loop/player.h"
+#include "app/player.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +13,10 @@
 #include "startup/gl.h"
 #include "startup/gx.h"
 #include "startup/im.h"
-#include "startup/log.h"
-#include "loop/options.h"
-#include "loop/preview.h"
-#include "loop/watch.h"
+#include "log/log.h"
+#include "app/options.h"
+#include "app/preview.h"
+#include "app/watch.h"
 #include "startup/registry.h"
 #include "loop/show_steps.h"
 #include "loop/stop_signal.h"
@@ -145,8 +145,8 @@ int PlayerMain(int argc, char** argv) {
     BindBase(folderOf(exe) + "/Modules/Base-w32.so", words);
     // The units in their fixed order: OpenGL, GLU, GX, IM.
     GLRegisterUnits();
-    GXRegisterUnit();
-    IMRegisterUnit();
+    RegisterWindowUnit();
+    RegisterImageUnit();
 
     const bool offline = options.capture || options.benchmark;
     displayRequest.fullScreen = !options.window && !offline;
