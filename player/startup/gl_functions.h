@@ -1,9 +1,28 @@
-// The one table of OpenGL and GLU entry points that the player calls, as X-macro lists:
+// The one table of OpenGL and GLU entry points that the player binds, as X-macro lists:
 //   X(return type, name, (parameters))
 // startup/gl.h declares a record of function pointers per list; the GL, GLU and extension binding
 // fill them at run time (the player never links the GL libraries). A name the library or driver
 // lacks stays empty. To bind another name, add one line to the fitting list (before its
 // "end of list" line). The table keeps its one-entry-per-line layout: clang-format leaves it alone.
+//
+// The table binds the whole of OpenGL 1.1 to 1.4, GLU 1.3 and a wide set of extension and later
+// core names; of all these the player's rooms call only these 83 (the rest are bound and never
+// called):
+//   glActiveTexture glActiveTextureARB glAlphaFunc glBegin glBindBufferARB glBindFramebuffer
+//   glBindRenderbuffer glBindTexture glBlendFunc glBlitFramebuffer glBufferDataARB
+//   glCheckFramebufferStatus glClear glClearColor glColor3f glColor4f glColorMask glColorPointer
+//   glCompressedTexImage2DARB glCopyTexImage2D glCopyTexSubImage2D glCullFace glDeleteFramebuffers
+//   glDeleteRenderbuffers glDepthFunc glDepthMask glDisable glDisableClientState glDrawArrays
+//   glDrawElements glEnable glEnableClientState glEnd glFogf glFogfv glFogi
+//   glFramebufferRenderbuffer glGenBuffersARB glGenFramebuffers glGenRenderbuffers glGenTextures
+//   glGetFloatv glGetTexLevelParameteriv glGetUniformLocationARB glLightf glLightfv glLineWidth
+//   glLoadIdentity glMaterialf glMaterialfv glMatrixMode glNormalPointer glOrtho glPixelStorei
+//   glPopAttrib glPopMatrix glPushAttrib glPushMatrix glReadPixels glRenderbufferStorage glRotatef
+//   glScalef glShadeModel glStencilFunc glStencilOp glTexCoord2f glTexCoordPointer glTexGeni
+//   glTexImage2D glTexParameterf glTexParameteri glTranslatef glUniform1fARB glUniform1iARB
+//   glUseProgramObjectARB glVertex2f glVertex3f glVertexPointer glViewport
+// and of GLU:
+//   gluBuild2DMipmaps gluLookAt gluOrtho2D gluPerspective
 #pragma once
 
 // clang-format off
