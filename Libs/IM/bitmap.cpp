@@ -1,5 +1,5 @@
 // Image records: allocation and release, duplication, the small queries, and the helpers every
-// codec shares (level sizes, whole writes, FourCC names).
+// codec shares (level sizes, whole writes).
 #include "internal.h"
 
 #include "glider/checked.h"
@@ -7,19 +7,6 @@
 #include <cstring>
 
 namespace im {
-
-const char* fourccName(uint32_t fourcc) {
-    switch (fourcc) {
-    case kFourccDXT1:
-        return "DXT1";
-    case kFourccDXT3:
-        return "DXT3";
-    case kFourccDXT5:
-        return "DXT5";
-    default:
-        return "unknown";
-    }
-}
 
 txBitmap* newBitmap(const char* info) {
     auto* smp = static_cast<txBitmap*>(SYS_MemGet(sizeof(txBitmap), info));
@@ -79,10 +66,7 @@ bool copyBlock(const uint8_t* src, int n, const char* info, uint8_t** out) {
 // the copy never releases a block twice.
 txBitmap* txDup(txBitmap* smp) {
     errClear();
-    if (!smp) {
-        errSetLastError(TX_ERR_NO_IMAGE);
-        return nullptr;
-    }
+    if (!smp) return fail(TX_ERR_NO_IMAGE, nullptr);
     return im::decodeWith([&](txBitmap** out) {
         im::BitmapGuard dup(im::newBitmap("txDup: struct"));
         if (!dup.p) return int(SYS_ERR_NO_MEMORY);

@@ -34,15 +34,9 @@ int tx24to32(txBitmap* bf) {
     if (!bf || bf->bpp != 24) return 0;
     size_t n = pixelsOf(bf, 3);
     int size;
-    if (!n || !im::levelBytes(bf->width, bf->height, 32, &size)) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!n || !im::levelBytes(bf->width, bf->height, 32, &size)) return fail(SYS_ERR_ARGUMENT, -1);
     auto* out = static_cast<uint8_t*>(SYS_MemGet(size, "tx24to32"));
-    if (!out) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return -1;
-    }
+    if (!out) return fail(SYS_ERR_NO_MEMORY, -1);
     const uint8_t* src = bf->image[0];
     for (size_t i = 0; i < n; ++i) {
         out[i * 4 + 0] = src[i * 3 + 0];
@@ -58,21 +52,12 @@ int tx24to32(txBitmap* bf) {
 
 int tx24to8(txBitmap* bf, int type) {
     errClear();
-    if (!bf || bf->bpp != 24) {
-        errSetLastError(TX_ERR_DEPTH);
-        return -1;
-    }
+    if (!bf || bf->bpp != 24) return fail(TX_ERR_DEPTH, -1);
     size_t n = pixelsOf(bf, 3);
-    if (!n || type < 0 || type > 2) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return -1;
-    }
+    if (!n || type < 0 || type > 2) return fail(SYS_ERR_ARGUMENT, -1);
     int size = static_cast<int>(n);
     auto* out = static_cast<uint8_t*>(SYS_MemGet(size, "tx24to8"));
-    if (!out) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return -1;
-    }
+    if (!out) return fail(SYS_ERR_NO_MEMORY, -1);
     const uint8_t* src = bf->image[0];
     for (size_t i = 0; i < n; ++i)
         out[i] = src[i * 3 + static_cast<size_t>(type)];
@@ -84,20 +69,11 @@ int tx24to8(txBitmap* bf, int type) {
 
 txBitmap* txIntensity(txBitmap* bf, int type) {
     errClear();
-    if (!bf) {
-        errSetLastError(TX_ERR_UNKNOWN);
-        return nullptr;
-    }
-    if (bf->bpp < 24) {
-        errSetLastError(TX_ERR_DEPTH);
-        return nullptr;
-    }
+    if (!bf) return fail(TX_ERR_UNKNOWN, nullptr);
+    if (bf->bpp < 24) return fail(TX_ERR_DEPTH, nullptr);
     size_t p = static_cast<size_t>(bf->bpp / 8);
     size_t n = pixelsOf(bf, p);
-    if (!n) {
-        errSetLastError(SYS_ERR_ARGUMENT);
-        return nullptr;
-    }
+    if (!n) return fail(SYS_ERR_ARGUMENT, nullptr);
     return im::decodeWith([&](txBitmap** result) {
         im::BitmapGuard grey(im::newBitmap("txIntensity: struct"));
         if (!grey.p) return int(SYS_ERR_NO_MEMORY);
@@ -120,10 +96,7 @@ txBitmap* txIntensity(txBitmap* bf, int type) {
 
 int txBGR2RGB(txBitmap* bf) {
     errClear();
-    if (!bf || bf->bpp < 24) {
-        errSetLastError(TX_ERR_UNKNOWN);
-        return -1;
-    }
+    if (!bf || bf->bpp < 24) return fail(TX_ERR_UNKNOWN, -1);
     size_t step = static_cast<size_t>(bf->bpp / 8);
     int levels = std::clamp(bf->mipmap, 0, int(TX_MAX_LEVELS));
     for (int l = 0; l < levels; ++l) {
@@ -203,10 +176,7 @@ int shrink(txBitmap* smp, int w, int h) {
 int txScale(txBitmap* smp, int w, int h) {
     errClear();
     SYS_DbgPrintf("[tx] !!! --- scale to %dx%d\n", w, h);
-    if (!smp) {
-        errSetLastError(TX_ERR_UNKNOWN);
-        return -1;
-    }
+    if (!smp) return fail(TX_ERR_UNKNOWN, -1);
     if (w > smp->width && h > smp->height) {
         SYS_DbgPrintf("[tx] !!! Magnify ... please implement me.\n");
         return 0;
@@ -215,10 +185,6 @@ int txScale(txBitmap* smp, int w, int h) {
         SYS_DbgPrintf("[tx] !!! Scale ... please implement me.\n");
         return 0;
     }
-    int err = shrink(smp, w, h);
-    if (err) {
-        errSetLastError(err);
-        return -1;
-    }
+    if (int err = shrink(smp, w, h)) return fail(err, -1);
     return 0;
 }

@@ -7,19 +7,17 @@
 #include "internal.h"
 
 #include "glider/bytes.h"
+#include "image/dds_layout.h"
+#include "image/ddz_layout.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr int kDdsHeader = 128;
-constexpr int kDdzHeader = 14;
-
-// How one file is read: block size, depth, whether the blocks stay compressed, levels to drop.
+// How one file is read: the block format, depth, whether the blocks stay compressed, levels to drop.
 struct Plan {
     uint32_t fourcc = 0;
-    size_t block = 0;
     int bpp = 0;
     bool keep = false;
     int subtype = 0;
@@ -32,14 +30,14 @@ bool makePlan(uint32_t fourcc, int fileLevels, Plan* p) {
     p->fourcc = fourcc;
     int32_t allowed;
     switch (fourcc) {
-    case im::kFourccDXT1:
-        p->block = 8, p->bpp = 24, p->decode = DecompressDXT1, allowed = ddsDXT1;
+    case DDS_FOURCC_DXT1:
+        p->bpp = 24, p->decode = DecompressDXT1, allowed = ddsDXT1;
         break;
-    case im::kFourccDXT3:
-        p->block = 16, p->bpp = 32, p->decode = DecompressDXT3, allowed = ddsDXT3;
+    case DDS_FOURCC_DXT3:
+        p->bpp = 32, p->decode = DecompressDXT3, allowed = ddsDXT3;
         break;
-    case im::kFourccDXT5:
-        p->block = 16, p->bpp = 32, p->decode = DecompressDXT5, allowed = ddsDXT5;
+    case DDS_FOURCC_DXT5:
+        p->bpp = 32, p->decode = DecompressDXT5, allowed = ddsDXT5;
         break;
     default:
         return false;
@@ -48,18 +46,19 @@ bool makePlan(uint32_t fourcc, int fileLevels, Plan* p) {
     p->keep = txDecompression == 1 && allowed != 0;
     // The subtype says what the record holds: the DXT format of kept blocks, else the channels.
     if (p->keep)
-        p->subtype = fourcc == im::kFourccDXT1   ? TX_SUB_DXT1
-                     : fourcc == im::kFourccDXT3 ? TX_SUB_DXT3
+        p->subtype = fourcc == DDS_FOURCC_DXT1   ? TX_SUB_DXT1
+                     : fourcc == DDS_FOURCC_DXT3 ? TX_SUB_DXT3
                                                  : TX_SUB_DXT5;
     else
-        p->subtype = fourcc == im::kFourccDXT1 ? TX_SUB_COLOR : TX_SUB_ALPHA;
+        p->subtype = fourcc == DDS_FOURCC_DXT1 ? TX_SUB_COLOR : TX_SUB_ALPHA;
     // Reduced quality drops the first one or two levels of a chain, but always leaves one.
     if (fileLevels > 1 && (txQuality == 1 || txQuality == 2)) p->drop = std::min(txQuality, fileLevels - 1);
     return true;
 }
 
+// Sides are 1 to im::kMaxSide here, so the bytes fit.
 size_t levelBlockBytes(const Plan& p, int w, int h) {
-    return static_cast<size_t>((w + 3) / 4) * static_cast<size_t>((h + 3) / 4) * p.block;
+    return static_cast<size_t>(DdsLevelBytes(static_cast<uint32_t>(w), static_cast<uint32_t>(h), p.fourcc));
 }
 
 void halve(int* w, int* h) {
@@ -98,7 +97,7 @@ int addLevel(txBitmap* smp, const Plan& p, int w, int h, const uint8_t* blocks, 
 
 void logHeader(const char* tag, const char* kind, int w, int h, const Plan& p, int levels, int dataSize) {
     SYS_DbgPrintf("[tx][%s] %s: %s\n", tag, kind, txFileName ? txFileName : "");
-    SYS_DbgPrintf("[tx][%s]  size: %dx%d bits: %d (%s)\n", tag, w, h, p.bpp, im::fourccName(p.fourcc));
+    SYS_DbgPrintf("[tx][%s]  size: %dx%d bits: %d (%s)\n", tag, w, h, p.bpp, DdsFourccName(p.fourcc));
     SYS_DbgPrintf("[tx][%s]  mipmap level: %d\n", tag, levels);
     SYS_DbgPrintf("[tx][%s]  size: %d\n", tag, dataSize);
 }
@@ -147,19 +146,19 @@ int readLevels(txBitmap* smp, const Plan& p, int w, int h, int count, const Leve
 }
 
 int readDds(const void* buffer, int size, txBitmap** out) {
-    if (!buffer || size < kDdsHeader) return TX_ERR_SHORT;
+    if (!buffer || size < static_cast<int>(DDS_HEADER_SIZE)) return TX_ERR_SHORT;
     glider::ByteReader in(buffer, static_cast<size_t>(size));
-    uint32_t height, width, mipCount, fourcc;
-    if (!in.seek(12) || !in.readU32LE(&height) || !in.readU32LE(&width) || !in.skip(4) || !in.skip(4) ||
-        !in.readU32LE(&mipCount) || !in.seek(84) || !in.readU32LE(&fourcc) || !in.seek(kDdsHeader))
-        return TX_ERR_SHORT;
+    DdsHeader head;
+    if (!DdsReadHeader(in, &head)) return TX_ERR_SHORT;
+    const uint32_t width = head.width, height = head.height, mipCount = head.mipmapCount,
+                   fourcc = head.fourcc;
     if (width < 1 || height < 1 || width > im::kMaxSide || height > im::kMaxSide) return TX_ERR_SHORT;
     int fileLevels = mipCount ? static_cast<int>(std::min<uint32_t>(mipCount, 1000)) : 1;
     Plan p;
     if (!makePlan(fourcc, fileLevels, &p)) return TX_ERR_UNSUPPORTED;
     int w = static_cast<int>(width), h = static_cast<int>(height);
     if (txLevel) {
-        logHeader("dds", "DDS", w, h, p, fileLevels, size - kDdsHeader);
+        logHeader("dds", "DDS", w, h, p, fileLevels, size - static_cast<int>(DDS_HEADER_SIZE));
         SYS_DbgPrintf("[tx][dds]  decode: %s\n", p.keep ? "no" : "yes");
     }
     im::BitmapGuard smp(im::newBitmap("ddsRead: struct"));
@@ -178,12 +177,14 @@ int readDds(const void* buffer, int size, txBitmap** out) {
 // One packed DDZ level: checks the block header against the data and the expected size before
 // unpacking it; `*unpacked` receives the new tracked block.
 int unpackLevel(const uint8_t* data, size_t n, size_t expected, uint8_t** unpacked) {
+    // Base's unpacker trusts the block's head for where the stream ends: the whole head and the
+    // stream it announces must lie inside the record.
     glider::ByteReader zin(data, n);
-    int32_t srcSize, dstSize;
-    if (!zin.readI32LE(&srcSize) || !zin.readI32LE(&dstSize) || dstSize < 0 ||
-        static_cast<size_t>(dstSize) > n - 12)
+    DdzPackedHead head;
+    if (!DdzReadPackedHead(zin, &head) || head.packed < 0 ||
+        static_cast<size_t>(head.packed) > n - DDZ_PACKED_HEAD_SIZE)
         return TX_ERR_SHORT;
-    if (srcSize < 0 || static_cast<size_t>(srcSize) != expected) return TX_ERR_SHORT;
+    if (head.unpacked < 0 || static_cast<size_t>(head.unpacked) != expected) return TX_ERR_SHORT;
     void* out = nullptr;
     int outSize = 0;
     if (SYS_ZUncompress(data, &out, &outSize) != 0) {
@@ -200,20 +201,19 @@ int unpackLevel(const uint8_t* data, size_t n, size_t expected, uint8_t** unpack
 }
 
 int readDdz(const void* buffer, int size, txBitmap** out) {
-    if (!buffer || size < kDdzHeader) return TX_ERR_SHORT;
+    if (!buffer || size < static_cast<int>(DDZ_HEADER_SIZE)) return TX_ERR_SHORT;
     glider::ByteReader in(buffer, static_cast<size_t>(size));
-    int16_t width, height, mipCount;
-    uint32_t fourcc;
-    if (!in.skip(4) || !in.readI16LE(&width) || !in.readI16LE(&height) || !in.readU32LE(&fourcc) ||
-        !in.readI16LE(&mipCount))
-        return TX_ERR_SHORT;
+    DdzHeader head;
+    if (!DdzReadHeader(in, &head)) return TX_ERR_SHORT;
+    const int16_t width = head.width, height = head.height, mipCount = head.levels;
+    const uint32_t fourcc = head.fourcc;
     if (width < 1 || height < 1 || width > im::kMaxSide || height > im::kMaxSide || mipCount < 1)
         return TX_ERR_SHORT;
     Plan p;
     if (!makePlan(fourcc, mipCount, &p)) return TX_ERR_UNSUPPORTED;
     int w = width, h = height;
     if (txLevel) {
-        logHeader("ddz", "DDZ", w, h, p, mipCount, size - kDdzHeader);
+        logHeader("ddz", "DDZ", w, h, p, mipCount, size - static_cast<int>(DDZ_HEADER_SIZE));
         SYS_DbgPrintf("[tx][ddz]  decode: %s\n", p.keep ? "no" : "yes");
     }
     im::BitmapGuard smp(im::newBitmap("ddsRead: struct"));
@@ -247,16 +247,17 @@ int writeDdz(const char* name, txBitmap* smp) {
         SYS_DbgPrintf("[tx][ddz]  write : %s\n", name);
         SYS_DbgPrintf("[tx][ddz]   - size : %dx%d\n", smp->width, smp->height);
         SYS_DbgPrintf("[tx][ddz]   - mipmap level: %d\n", smp->mipmap);
-        SYS_DbgPrintf("[tx][ddz]   - fourcc : %s\n", im::fourccName(static_cast<uint32_t>(smp->fourcc)));
+        SYS_DbgPrintf("[tx][ddz]   - fourcc : %s\n", DdsFourccName(static_cast<uint32_t>(smp->fourcc)));
     }
     SYS_File_t* f = SYS_FileOpen(name, SYS_FILE_WRITE);
     if (!f) return SYS_ERR_OPEN;
+    DdzHeader fields;
+    fields.width = static_cast<int16_t>(smp->width);
+    fields.height = static_cast<int16_t>(smp->height);
+    fields.fourcc = static_cast<uint32_t>(smp->fourcc);
+    fields.levels = static_cast<int16_t>(smp->mipmap);
     glider::ByteWriter head;
-    head.writeBytes("PKD ", 4);
-    head.writeI16LE(static_cast<int16_t>(smp->width));
-    head.writeI16LE(static_cast<int16_t>(smp->height));
-    head.writeU32LE(static_cast<uint32_t>(smp->fourcc));
-    head.writeI16LE(static_cast<int16_t>(smp->mipmap));
+    DdzWriteHeader(head, fields);
     bool ok = im::writeAll(f, head.data.data(), head.data.size());
     double levelSum = 0, writtenSum = 0;
     for (int i = 0; i < smp->mipmap && ok; ++i) {
@@ -293,7 +294,7 @@ int writeDdz(const char* name, txBitmap* smp) {
 } // namespace
 
 int ddsImageType(const void* buffer) {
-    return std::memcmp(buffer, "DDS ", 4) == 0 ? 0 : TX_ERR_UNKNOWN;
+    return std::memcmp(buffer, DDS_MAGIC, DDS_MAGIC_SIZE) == 0 ? 0 : TX_ERR_UNKNOWN;
 }
 
 txBitmap* ddsRead(const void* buffer, int size) {
@@ -302,9 +303,8 @@ txBitmap* ddsRead(const void* buffer, int size) {
 }
 
 int ddzImageType(const void* buffer) {
-    if (std::memcmp(buffer, "DDZ ", 4) == 0 || std::memcmp(buffer, "PKD ", 4) == 0) return 0;
-    errSetLastError(TX_ERR_UNKNOWN);
-    return -1;
+    if (DdzHasMagic(static_cast<const uint8_t*>(buffer))) return 0;
+    return fail(TX_ERR_UNKNOWN, -1);
 }
 
 txBitmap* ddzRead(const void* buffer, int size) {

@@ -54,12 +54,6 @@ constexpr int kMaxSide = 16384;
 // How many leading bytes the image-type tests may look at.
 constexpr int kProbeBytes = 16;
 
-// The text of a FourCC for the log: "DXT1", "DXT3", "DXT5" or "unknown".
-const char* fourccName(uint32_t fourcc);
-constexpr uint32_t kFourccDXT1 = 0x31545844; // "DXT1"
-constexpr uint32_t kFourccDXT3 = 0x33545844;
-constexpr uint32_t kFourccDXT5 = 0x35545844;
-
 // A new zeroed record, or empty (out of memory, SYS_ERR_NO_MEMORY set by Base).
 txBitmap* newBitmap(const char* info);
 // Releases every level, the palette and the record; does not touch the error code when the
@@ -109,19 +103,11 @@ struct BitmapGuard {
 // returns), then sets the code last, as every failure path must.
 template <typename F> txBitmap* decodeWith(F body) {
     txBitmap* out = nullptr;
-    int err = body(&out);
-    if (err) {
-        errSetLastError(err);
-        return nullptr;
-    }
+    if (int err = body(&out)) return fail(err, nullptr);
     return out;
 }
 template <typename F> int encodeWith(F body) {
-    int err = body();
-    if (err) {
-        errSetLastError(err);
-        return -1;
-    }
+    if (int err = body()) return fail(err, -1);
     return 0;
 }
 

@@ -55,25 +55,15 @@ int txInit(txFunctions* st) {
 int txIOpen(const char* name) {
     errClear();
     if (ioFile || ioName) txIClose(); // a file left open by an earlier load
-    if (!name || !*name) {
-        errSetLastError(SYS_ERR_FILE);
-        return -1;
-    }
+    if (!name || !*name) return fail(SYS_ERR_FILE, -1);
     int size = SYS_FileSize(name);
-    if (size < 0) {
-        errSetLastError(SYS_ERR_FILE);
-        return -1;
-    }
+    if (size < 0) return fail(SYS_ERR_FILE, -1);
     ioFile = SYS_FileOpen(name, SYS_FILE_READ);
-    if (!ioFile) {
-        errSetLastError(SYS_ERR_FILE);
-        return -1;
-    }
+    if (!ioFile) return fail(SYS_ERR_FILE, -1);
     ioName = SYS_StrDup(name);
     if (!ioName) {
         txIClose();
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return -1;
+        return fail(SYS_ERR_NO_MEMORY, -1);
     }
     ioSize = size;
     return 0;
@@ -84,24 +74,14 @@ int txIOpen(const char* name) {
 // to report the file as too short for any format.
 void* txIRead(void) {
     errClear();
-    if (!ioFile) {
-        errSetLastError(SYS_ERR_FILE);
-        return nullptr;
-    }
-    if (ioSize > INT_MAX / 2) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!ioFile) return fail(SYS_ERR_FILE, nullptr);
+    if (ioSize > INT_MAX / 2) return fail(SYS_ERR_NO_MEMORY, nullptr);
     int blockSize = ioSize > 0 ? ioSize * 2 : 1;
     void* block = SYS_MemGet(blockSize, "txIRead");
-    if (!block) {
-        errSetLastError(SYS_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!block) return fail(SYS_ERR_NO_MEMORY, nullptr);
     if (ioSize > 0 && SYS_FileRead(ioFile, block, ioSize) != 0) {
         SYS_MemFree(&block);
-        errSetLastError(SYS_ERR_SHORT_READ);
-        return nullptr;
+        return fail(SYS_ERR_SHORT_READ, nullptr);
     }
     return block;
 }
@@ -124,9 +104,6 @@ int txIClose(void) {
 int txIFExist(const char* name) {
     errClear();
     int size = name && *name ? SYS_FileSize(name) : -1;
-    if (size < 0) {
-        errSetLastError(SYS_ERR_FILE);
-        return -1;
-    }
+    if (size < 0) return fail(SYS_ERR_FILE, -1);
     return size;
 }

@@ -1,10 +1,11 @@
 // TGA codec: uncompressed true-colour (24, 32 bits), grey (8 bits) and colour-mapped (8-bit
-// indices with a 24- or 32-bit colour map) images. The reader delivers rows top to bottom with
-// the file's blue-first bytes; the writer stores level 0 top row first with an identification
-// text naming the writer.
+// indices with a 24- or 32-bit colour map) images; run-length packed images are refused. The
+// reader delivers rows top to bottom with the file's blue-first bytes; the writer stores level 0
+// top row first with an identification text naming the writer.
 #include "internal.h"
 
 #include "glider/bytes.h"
+#include "image/tga_layout.h"
 
 #include <cstring>
 
@@ -12,28 +13,10 @@ GLIDER_EXPORT const char* comment = "zelin!quarvex's TGA Output Filter. v0.3";
 
 namespace {
 
-constexpr int kHeaderBytes = 18;
-
-struct TgaHeader {
-    uint8_t commentlength = 0, colormaptype = 0, imagetype = 0;
-    uint16_t cmap_origin = 0, cmap_size = 0;
-    uint8_t cmap_esize = 0;
-    uint16_t origin[2] = {0, 0};
-    int16_t width = 0, height = 0;
-    uint8_t depth = 0, imagedescriptor = 0;
-};
-
-bool readHeader(glider::ByteReader& in, TgaHeader* h) {
-    return in.readU8(&h->commentlength) && in.readU8(&h->colormaptype) && in.readU8(&h->imagetype) &&
-           in.readU16LE(&h->cmap_origin) && in.readU16LE(&h->cmap_size) && in.readU8(&h->cmap_esize) &&
-           in.readU16LE(&h->origin[0]) && in.readU16LE(&h->origin[1]) && in.readI16LE(&h->width) &&
-           in.readI16LE(&h->height) && in.readU8(&h->depth) && in.readU8(&h->imagedescriptor);
-}
-
 int subtypeOf(const TgaHeader& h) {
     switch (h.depth) {
     case 8:
-        return h.cmap_size ? TX_SUB_PALETTE : TX_SUB_GREY;
+        return h.mapLength ? TX_SUB_PALETTE : TX_SUB_GREY;
     case 24:
         return TX_SUB_COLOR;
     case 32:
@@ -46,14 +29,14 @@ int subtypeOf(const TgaHeader& h) {
 // The colour map into a 256-entry palette (red, green, blue, 0). Entries of 24 bits and of 32
 // bits (blue, green, red, alpha) are read; the reader moves past every entry of the map.
 int readColourMap(glider::ByteReader& in, const TgaHeader& h, txBitmap* smp) {
-    if (h.cmap_esize != 24 && h.cmap_esize != 32) return TX_ERR_UNSUPPORTED;
-    size_t esize = h.cmap_esize / 8u;
+    if (h.mapEntryBits != 24 && h.mapEntryBits != 32) return TX_ERR_UNSUPPORTED;
+    size_t esize = h.mapEntryBits / 8u;
     const uint8_t* map;
-    if (!in.view(&map, esize * h.cmap_size)) return TX_ERR_SHORT;
+    if (!in.view(&map, esize * h.mapLength)) return TX_ERR_SHORT;
     smp->palette = static_cast<uint8_t*>(SYS_MemGet(1024, "tgaRead: palette"));
     if (!smp->palette) return SYS_ERR_NO_MEMORY;
     std::memset(smp->palette, 0, 1024);
-    int entries = h.cmap_size < 256 ? h.cmap_size : 256;
+    int entries = h.mapLength < 256 ? h.mapLength : 256;
     for (int i = 0; i < entries; ++i) {
         const uint8_t* e = map + static_cast<size_t>(i) * esize;
         smp->palette[i * 4 + 0] = e[2];
@@ -79,10 +62,12 @@ int flipRows(txBitmap* smp) {
 }
 
 int decode(const void* buffer, int size, txBitmap** out) {
-    if (!buffer || size < kHeaderBytes) return TX_ERR_SHORT;
+    if (!buffer || size < static_cast<int>(TGA_HEADER_SIZE)) return TX_ERR_SHORT;
     glider::ByteReader in(buffer, static_cast<size_t>(size));
     TgaHeader h;
-    if (!readHeader(in, &h)) return TX_ERR_SHORT;
+    if (!TgaReadHeader(in, &h)) return TX_ERR_SHORT;
+    // Run-length packed pixels are not read: taken as stored pixels they would make a wrong image.
+    if (h.imageType >= TGA_TYPE_FIRST_PACKED) return TX_ERR_UNSUPPORTED;
     int bytes;
     if (!im::levelBytes(h.width, h.height, h.depth, &bytes)) return TX_ERR_SHORT;
 
@@ -96,16 +81,15 @@ int decode(const void* buffer, int size, txBitmap** out) {
     smp->imagesize[0] = bytes;
     smp->subtype = subtypeOf(h);
 
-    if (!in.skip(h.commentlength)) return TX_ERR_SHORT;
-    if (h.cmap_size)
+    if (!in.skip(h.idLength)) return TX_ERR_SHORT;
+    if (h.mapLength)
         if (int err = readColourMap(in, h, smp.p)) return err;
     const uint8_t* pixels;
     if (!in.view(&pixels, static_cast<size_t>(bytes))) return TX_ERR_SHORT;
     smp->image[0] = static_cast<uint8_t*>(SYS_MemGet(bytes, "tgaRead: bitmap"));
     if (!smp->image[0]) return SYS_ERR_NO_MEMORY;
     std::memcpy(smp->image[0], pixels, static_cast<size_t>(bytes));
-    // Bit 5 of the descriptor clear: the rows are stored bottom first.
-    if (!(h.imagedescriptor & 0x20))
+    if (!(h.descriptor & TGA_DESCRIPTOR_TOP_FIRST)) // the rows are stored bottom first
         if (int err = flipRows(smp.p)) return err;
     *out = smp.release();
     return 0;
@@ -114,15 +98,15 @@ int decode(const void* buffer, int size, txBitmap** out) {
 int encode(const char* filename, txBitmap* smp) {
     if (!smp || !filename) return SYS_ERR_ARGUMENT;
     if (smp->type > TX_TYPE_RGB) return TX_ERR_UNSUPPORTED;
-    uint8_t imagetype;
+    TgaHeader h;
     switch (smp->subtype) {
     case TX_SUB_COLOR:
     case TX_SUB_COLOR_RGB:
     case TX_SUB_ALPHA:
-        imagetype = 2;
+        h.imageType = TGA_TYPE_TRUE_COLOUR;
         break;
     case TX_SUB_GREY:
-        imagetype = 3;
+        h.imageType = TGA_TYPE_GREY;
         break;
     default:
         return TX_ERR_UNSUPPORTED;
@@ -133,17 +117,15 @@ int encode(const char* filename, txBitmap* smp) {
         !im::levelBytes(smp->width, smp->height, smp->bpp, &bytes) || bytes > smp->imagesize[0])
         return TX_ERR_UNSUPPORTED;
 
-    glider::ByteWriter head;
     size_t textLen = std::strlen(comment) < 255 ? std::strlen(comment) : 255;
-    head.writeU8(static_cast<uint8_t>(textLen));
-    head.writeU8(0);         // no colour map
-    head.writeU8(imagetype); // true colour or grey
-    head.writeZeros(5);      // colour-map origin, size and entry size
-    head.writeZeros(4);      // image origin
-    head.writeI16LE(static_cast<int16_t>(smp->width));
-    head.writeI16LE(static_cast<int16_t>(smp->height));
-    head.writeU8(static_cast<uint8_t>(smp->bpp));
-    head.writeU8(0x20); // top row first
+    h.idLength = static_cast<uint8_t>(textLen);
+    h.colourMapType = TGA_NO_COLOUR_MAP;
+    h.width = static_cast<int16_t>(smp->width);
+    h.height = static_cast<int16_t>(smp->height);
+    h.depth = static_cast<uint8_t>(smp->bpp);
+    h.descriptor = TGA_DESCRIPTOR_TOP_FIRST;
+    glider::ByteWriter head;
+    TgaWriteHeader(head, h);
     head.writeBytes(comment, textLen);
 
     SYS_File_t* f = SYS_FileOpen(filename, SYS_FILE_WRITE);

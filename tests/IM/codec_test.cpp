@@ -460,6 +460,9 @@ TEST_F(ImCodec, TruncatedAndDamagedFiles) {
         {"tga negative height", with(tga, 14, {0xF0, 0xFF}), 1002},
         {"tga too wide", with(tga, 12, {0x00, 0x7F}), 1002},
         {"tga 16-bit colour map", makeTga(2, 2, 8, true, {0, 1, 2, 3}, Bytes(4 * 2, 5), 16), 1005},
+        // Run-length packed pixels: long enough to pass for stored pixels, which they are not.
+        {"tga packed true colour", with(tga, 2, {10}), 1005},
+        {"tga packed grey", with(makeTga(4, 4, 8, true, noise(16, 3)), 2, {11}), 1005},
         {"png signature only", cut(png, 6), 1002},
         {"png header", cut(png, 20), 1002},
         {"png pixels", cut(png, png.size() / 2), 1002},

@@ -395,6 +395,17 @@ TEST_F(ImDds, LogLinesWhenAsked) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+// A packed DDZ level record of `length` bytes (below the block head's 12) for a 4 x 4 DXT5 level:
+// the unpacked size that level needs, then `packed` as the stream length, then zeros.
+Bytes packedRecordCutShort(int32_t length, int32_t packed) {
+    glider::ByteWriter out;
+    out.writeI32LE(length);
+    out.writeI32LE(16);
+    out.writeI32LE(packed);
+    out.writeZeros(static_cast<size_t>(length) - 8);
+    return out.data;
+}
+
 TEST_F(ImDds, TruncatedAndDamagedFiles) {
     std::vector<Bytes> chain = levelChain(16, 16, squish::kDxt5, 5);
     Bytes dds = makeDds(16, 16, 5, "DXT5", concat(chain));
@@ -422,6 +433,12 @@ TEST_F(ImDds, TruncatedAndDamagedFiles) {
         {"ddz block past its length", with(ddz, 14 + 4 + 4, {0xFF, 0xFF, 0x00, 0x00}), 1002},
         {"ddz damaged packed level", with(ddz, 14 + 4 + 12 + 2, {0x5A, 0xA5}), 7},
         {"ddz raw level of the wrong size", makeDdz("PKD ", 4, 4, "DXT5", 1, ddzLevel(Bytes(8, 0), false)),
+         1002},
+        // A packed record shorter than the 12-byte head of its compressed block, last in the file:
+        // the head's stream length must not be trusted past the record.
+        {"ddz packed record of 8 bytes", makeDdz("PKD ", 4, 4, "DXT5", 1, packedRecordCutShort(8, 0x100000)),
+         1002},
+        {"ddz packed record of 11 bytes", makeDdz("PKD ", 4, 4, "DXT5", 1, packedRecordCutShort(11, 0)),
          1002},
     };
     api().txOptions(33779, 1);

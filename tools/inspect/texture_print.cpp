@@ -3,13 +3,15 @@
 #include "texture_print.h"
 
 #include "glider/bytes.h"
+#include "glider/text.h"
+#include "image/dds_layout.h"
+#include "image/ddz_layout.h"
+#include "image/tga_layout.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdarg>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -18,15 +20,7 @@ namespace {
 
 using glider::ByteReader;
 
-void add(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void add(std::string* out, const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    *out += line;
-}
+using glider::appendFormat;
 
 bool endsWithTga(const std::string& name) {
     if (name.size() < 4) return false;
@@ -37,46 +31,31 @@ bool endsWithTga(const std::string& name) {
 }
 
 bool shortData(std::string* out, const char* where) {
-    add(out, "damaged: the data ends inside %s\n", where);
+    appendFormat(out, "damaged: the data ends inside %s\n", where);
     return false;
 }
 
-std::string fourccText(uint32_t f) {
-    std::string s;
-    for (int i = 0; i < 4; ++i) {
-        const char c = static_cast<char>((f >> (8 * i)) & 0xff);
-        s += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-    }
-    return s;
-}
-
-// Bytes of one DXT level of w x h pixels: 4 x 4 blocks of 8 (DXT1) or 16 bytes.
-uint64_t dxtLevelBytes(uint32_t w, uint32_t h, uint32_t fourcc) {
-    const uint64_t block = fourccText(fourcc) == "DXT1" ? 8 : 16;
-    return ((static_cast<uint64_t>(w) + 3) / 4) * ((static_cast<uint64_t>(h) + 3) / 4) * block;
-}
-
-bool knownDxt(uint32_t fourcc) {
-    const std::string f = fourccText(fourcc);
-    return f == "DXT1" || f == "DXT3" || f == "DXT5";
+// The name of a DXT code, or the four characters of any other code as they are stored.
+std::string fourccLabel(uint32_t fourcc) {
+    return DdsIsDxt(fourcc) ? DdsFourccName(fourcc) : DdsFourccSpelled(fourcc).text;
 }
 
 // ---- TGA -----------------------------------------------------------------------------------
 const char* tgaTypeName(uint8_t t) {
     switch (t) {
-    case 0:
+    case TGA_TYPE_NONE:
         return "no image";
-    case 1:
+    case TGA_TYPE_COLOUR_MAPPED:
         return "colour-mapped";
-    case 2:
+    case TGA_TYPE_TRUE_COLOUR:
         return "true colour";
-    case 3:
+    case TGA_TYPE_GREY:
         return "grey";
-    case 9:
+    case TGA_TYPE_PACKED_COLOUR_MAPPED:
         return "colour-mapped, run-length packed";
-    case 10:
+    case TGA_TYPE_PACKED_TRUE_COLOUR:
         return "true colour, run-length packed";
-    case 11:
+    case TGA_TYPE_PACKED_GREY:
         return "grey, run-length packed";
     default:
         return "unknown";
@@ -84,37 +63,36 @@ const char* tgaTypeName(uint8_t t) {
 }
 
 bool printTga(ByteReader r, std::string* out) {
-    uint8_t idLength, mapType, imageType, mapEntryBits, depth, descriptor;
-    uint16_t mapOrigin, mapLength, xOrigin, yOrigin;
-    int16_t width, height;
-    if (!r.readU8(&idLength) || !r.readU8(&mapType) || !r.readU8(&imageType) || !r.readU16LE(&mapOrigin) ||
-        !r.readU16LE(&mapLength) || !r.readU8(&mapEntryBits) || !r.readU16LE(&xOrigin) ||
-        !r.readU16LE(&yOrigin) || !r.readI16LE(&width) || !r.readI16LE(&height) || !r.readU8(&depth) ||
-        !r.readU8(&descriptor))
-        return shortData(out, "the 18-byte TGA header");
-    add(out, "TGA image\n  type: %u (%s)\n  size: %dx%d, %u bits per pixel\n", imageType,
-        tgaTypeName(imageType), width, height, depth);
-    add(out, "  rows: %s first\n", (descriptor & 0x20) ? "top" : "bottom");
-    add(out, "  colour map: %s", mapType ? "yes" : "none");
-    if (mapType) add(out, ", %u entries of %u bits from %u", mapLength, mapEntryBits, mapOrigin);
+    TgaHeader head;
+    if (!TgaReadHeader(r, &head)) return shortData(out, "the 18-byte TGA header");
+    const uint8_t idLength = head.idLength, mapType = head.colourMapType, imageType = head.imageType;
+    const uint8_t mapEntryBits = head.mapEntryBits, depth = head.depth;
+    const uint16_t mapLength = head.mapLength;
+    const int16_t width = head.width, height = head.height;
+    appendFormat(out, "TGA image\n  type: %u (%s)\n  size: %dx%d, %u bits per pixel\n", imageType,
+                 tgaTypeName(imageType), width, height, depth);
+    appendFormat(out, "  rows: %s first\n", (head.descriptor & TGA_DESCRIPTOR_TOP_FIRST) ? "top" : "bottom");
+    appendFormat(out, "  colour map: %s", mapType ? "yes" : "none");
+    if (mapType)
+        appendFormat(out, ", %u entries of %u bits from %u", mapLength, mapEntryBits, head.mapOrigin);
     *out += "\n";
     char id[256] = {};
     if (!r.readBytes(id, idLength)) return shortData(out, "the identification text");
     for (uint8_t i = 0; i < idLength; ++i)
         if (!std::isprint(static_cast<unsigned char>(id[i]))) id[i] = '?';
-    if (idLength) add(out, "  identification: \"%s\"\n", id);
+    if (idLength) appendFormat(out, "  identification: \"%s\"\n", id);
     const uint64_t mapBytes = mapType ? static_cast<uint64_t>(mapLength) * ((mapEntryBits + 7u) / 8u) : 0;
     if (!r.skip(mapBytes)) return shortData(out, "the colour map");
     const uint64_t pixels = static_cast<uint64_t>(width > 0 ? width : 0) *
                             static_cast<uint64_t>(height > 0 ? height : 0) * ((depth + 7u) / 8u);
-    add(out, "  levels: 1\n  level 0: %dx%d, %llu bytes", width, height,
-        static_cast<unsigned long long>(pixels));
-    if (imageType >= 9) {
-        add(out, " unpacked (%zu bytes packed in the file)\n", r.remaining());
+    appendFormat(out, "  levels: 1\n  level 0: %dx%d, %llu bytes", width, height,
+                 static_cast<unsigned long long>(pixels));
+    if (imageType >= TGA_TYPE_FIRST_PACKED) {
+        appendFormat(out, " unpacked (%zu bytes packed in the file)\n", r.remaining());
         return true;
     }
     if (r.remaining() < pixels) {
-        add(out, "\n");
+        appendFormat(out, "\n");
         return shortData(out, "level 0");
     }
     *out += "\n";
@@ -175,10 +153,10 @@ bool printPng(ByteReader r, std::string* out) {
                 !body.readU8(&filter) || !body.readU8(&interlace))
                 return shortData(out, "the IHDR chunk");
             header = true;
-            add(out, "  size: %ux%u\n  colour: %u (%s), %u bits per channel\n  interlace: %s\n", width,
-                height, colour, pngColourName(colour), depth, interlace ? "Adam7" : "none");
+            appendFormat(out, "  size: %ux%u\n  colour: %u (%s), %u bits per channel\n  interlace: %s\n",
+                         width, height, colour, pngColourName(colour), depth, interlace ? "Adam7" : "none");
         } else if (t == "PLTE") {
-            add(out, "  palette: %u entries\n", length / 3);
+            appendFormat(out, "  palette: %u entries\n", length / 3);
         } else if (t == "tRNS") {
             transparency = true;
         } else if (t == "IDAT") {
@@ -192,8 +170,8 @@ bool printPng(ByteReader r, std::string* out) {
         return false;
     }
     if (transparency) *out += "  transparency: tRNS chunk\n";
-    add(out, "  chunks: %d, image data %llu bytes packed\n  levels: 1\n  level 0: %ux%u\n", chunks,
-        static_cast<unsigned long long>(idat), width, height);
+    appendFormat(out, "  chunks: %d, image data %llu bytes packed\n  levels: 1\n  level 0: %ux%u\n", chunks,
+                 static_cast<unsigned long long>(idat), width, height);
     if (!end) return shortData(out, "the chunk list (no IEND)");
     return true;
 }
@@ -228,7 +206,8 @@ bool printJpeg(ByteReader r, std::string* out) {
                 !seg.readU8(&w0) || !seg.readU8(&components))
                 return shortData(out, "the frame header");
             const unsigned w = (unsigned{w1} << 8) | w0, h = (unsigned{h1} << 8) | h0;
-            add(out,
+            appendFormat(
+                out,
                 "  coding: %s\n  size: %ux%u\n  components: %u (%s), %u bits\n  levels: 1\n  level 0: "
                 "%ux%u\n",
                 marker == 0xc2                     ? "progressive"
@@ -248,70 +227,71 @@ bool printJpeg(ByteReader r, std::string* out) {
 
 // ---- DDS -----------------------------------------------------------------------------------
 bool printDds(ByteReader r, std::string* out) {
-    uint32_t h[32];
-    for (uint32_t& v : h)
-        if (!r.readU32LE(&v)) return shortData(out, "the 128-byte DDS header");
-    const uint32_t height = h[3], width = h[4], mipmaps = h[7], fourcc = h[21];
-    add(out, "DDS image\n  size: %ux%u\n  fourcc: %s%s\n  flags: 0x%08x\n  mipmap count: %u\n", width, height,
-        fourccText(fourcc).c_str(),
-        knownDxt(fourcc) ? "" : " (not DXT1, DXT3 or DXT5: not read by the player)", h[2], mipmaps);
+    DdsHeader head;
+    if (!DdsReadHeader(r, &head)) return shortData(out, "the 128-byte DDS header");
+    const uint32_t height = head.height, width = head.width, mipmaps = head.mipmapCount, fourcc = head.fourcc;
+    appendFormat(out, "DDS image\n  size: %ux%u\n  fourcc: %s%s\n  flags: 0x%08x\n  mipmap count: %u\n",
+                 width, height, fourccLabel(fourcc).c_str(),
+                 DdsIsDxt(fourcc) ? "" : " (not DXT1, DXT3 or DXT5: not read by the player)", head.flags,
+                 mipmaps);
     const uint32_t levels = mipmaps ? mipmaps : 1;
-    add(out, "  levels: %u\n", levels);
+    appendFormat(out, "  levels: %u\n", levels);
     uint32_t w = width, hgt = height;
     for (uint32_t i = 0; i < levels; ++i) {
-        const uint64_t bytes = dxtLevelBytes(w, hgt, fourcc);
-        add(out, "  level %u: %ux%u, %llu bytes\n", i, w, hgt, static_cast<unsigned long long>(bytes));
+        const uint64_t bytes = DdsLevelBytes(w, hgt, fourcc);
+        appendFormat(out, "  level %u: %ux%u, %llu bytes\n", i, w, hgt,
+                     static_cast<unsigned long long>(bytes));
         if (!r.skip(bytes)) return shortData(out, ("level " + std::to_string(i)).c_str());
         if (w == 1 && hgt == 1) break;
         w = w > 1 ? w / 2 : 1;
         hgt = hgt > 1 ? hgt / 2 : 1;
     }
-    if (r.remaining()) add(out, "  %zu bytes after the last level\n", r.remaining());
+    if (r.remaining()) appendFormat(out, "  %zu bytes after the last level\n", r.remaining());
     return true;
 }
 
 // ---- DDZ -----------------------------------------------------------------------------------
 bool printDdz(ByteReader r, std::string* out) {
-    char magic[5] = {};
-    int16_t width, height, mipmaps;
-    uint32_t fourcc;
-    if (!r.readBytes(magic, 4) || !r.readI16LE(&width) || !r.readI16LE(&height) || !r.readU32LE(&fourcc) ||
-        !r.readI16LE(&mipmaps))
-        return shortData(out, "the 14-byte DDZ header");
-    add(out, "DDZ image\n  magic: \"%s\"\n  size: %dx%d\n  fourcc: %s%s\n  levels: %d\n", magic, width,
-        height, fourccText(fourcc).c_str(), knownDxt(fourcc) ? "" : " (not DXT1, DXT3 or DXT5)", mipmaps);
+    DdzHeader head;
+    if (!DdzReadHeader(r, &head)) return shortData(out, "the 14-byte DDZ header");
+    const int16_t width = head.width, height = head.height, mipmaps = head.levels;
+    const uint32_t fourcc = head.fourcc;
+    appendFormat(out, "DDZ image\n  magic: \"%.4s\"\n  size: %dx%d\n  fourcc: %s%s\n  levels: %d\n",
+                 head.magic, width, height, fourccLabel(fourcc).c_str(),
+                 DdsIsDxt(fourcc) ? "" : " (not DXT1, DXT3 or DXT5)", mipmaps);
     uint32_t w = width > 0 ? static_cast<uint32_t>(width) : 1,
              h = height > 0 ? static_cast<uint32_t>(height) : 1;
     for (int i = 0; i < mipmaps; ++i) {
         int32_t n = 0;
         const std::string label = "level " + std::to_string(i);
         if (!r.readI32LE(&n)) return shortData(out, label.c_str());
-        const uint64_t expected = dxtLevelBytes(w, h, fourcc);
-        add(out, "  level %d: %ux%u, %llu bytes", i, w, h, static_cast<unsigned long long>(expected));
+        const uint64_t expected = DdsLevelBytes(w, h, fourcc);
+        appendFormat(out, "  level %d: %ux%u, %llu bytes", i, w, h,
+                     static_cast<unsigned long long>(expected));
         if (n <= 0) {
             const uint64_t stored = static_cast<uint64_t>(-static_cast<int64_t>(n));
-            add(out, " stored unpacked (%llu bytes)\n", static_cast<unsigned long long>(stored));
+            appendFormat(out, " stored unpacked (%llu bytes)\n", static_cast<unsigned long long>(stored));
             if (!r.skip(stored)) return shortData(out, label.c_str());
         } else {
             ByteReader block(r.pos, r.remaining());
-            int32_t src = 0, dst = 0;
-            uint32_t crc = 0;
-            if (!r.skip(static_cast<size_t>(n)) || !block.readI32LE(&src) || !block.readI32LE(&dst) ||
-                !block.readU32LE(&crc)) {
+            DdzPackedHead packed;
+            if (!r.skip(static_cast<size_t>(n)) || !DdzReadPackedHead(block, &packed)) {
                 *out += "\n";
                 return shortData(out, label.c_str());
             }
-            const bool fits = dst >= 0 && static_cast<uint64_t>(dst) + 12 <= static_cast<uint64_t>(n);
-            const bool crcOk = fits && crc32(0, block.pos, static_cast<uInt>(dst)) == crc;
-            add(out, " packed in %d (unpacked %d, CRC %s)\n", n, src,
-                !fits   ? "block longer than its record"
-                : crcOk ? "ok"
-                        : "wrong");
+            const bool fits =
+                packed.packed >= 0 &&
+                static_cast<uint64_t>(packed.packed) + DDZ_PACKED_HEAD_SIZE <= static_cast<uint64_t>(n);
+            const bool crcOk = fits && crc32(0, block.pos, static_cast<uInt>(packed.packed)) == packed.crc;
+            appendFormat(out, " packed in %d (unpacked %d, CRC %s)\n", n, packed.unpacked,
+                         !fits   ? "block longer than its record"
+                         : crcOk ? "ok"
+                                 : "wrong");
         }
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }
-    if (r.remaining()) add(out, "  %zu bytes after the last level\n", r.remaining());
+    if (r.remaining()) appendFormat(out, "  %zu bytes after the last level\n", r.remaining());
     return true;
 }
 
@@ -319,11 +299,8 @@ bool printDdz(ByteReader r, std::string* out) {
 
 TextureKind textureKindOf(const uint8_t* b, size_t size, const std::string& name) {
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size >= 4 && b[0] == 'D' && b[1] == 'D' && b[2] == 'S' && b[3] == ' ') return TextureKind::Dds;
-    if (size >= 4 &&
-        ((b[0] == 'P' && b[1] == 'K' && b[2] == 'D') || (b[0] == 'D' && b[1] == 'D' && b[2] == 'Z')) &&
-        b[3] == ' ')
-        return TextureKind::Ddz;
+    if (size >= DDS_MAGIC_SIZE && std::equal(b, b + DDS_MAGIC_SIZE, DDS_MAGIC)) return TextureKind::Dds;
+    if (size >= DDZ_MAGIC_SIZE && DdzHasMagic(b)) return TextureKind::Ddz;
     if (size >= 8 && std::equal(kPng, kPng + 8, b)) return TextureKind::Png;
     if (size >= 2 && b[0] == 0xff && b[1] == 0xd8) return TextureKind::Jpeg;
     if (endsWithTga(name)) return TextureKind::Tga;

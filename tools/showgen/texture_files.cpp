@@ -3,6 +3,8 @@
 
 #include "glider/bytes.h"
 #include "glider/ospath.h"
+#include "image/dds_layout.h"
+#include "image/tga_layout.h"
 
 #include <cstdio>
 #include <squish.h>
@@ -73,19 +75,17 @@ bool writeTga(Modules& m, const std::string& path, const Image& img, TgaKind kin
 
 bool writeTgaColourMapped(const std::string& path, const std::vector<uint8_t>& indices, int w, int h,
                           const std::array<std::array<uint8_t, 3>, 256>& palette, std::string* why) {
+    TgaHeader head;
+    head.colourMapType = TGA_COLOUR_MAP;
+    head.imageType = TGA_TYPE_COLOUR_MAPPED;
+    head.mapLength = 256;
+    head.mapEntryBits = 24; // blue, green, red
+    head.width = static_cast<int16_t>(w);
+    head.height = static_cast<int16_t>(h);
+    head.depth = 8;
+    head.descriptor = TGA_DESCRIPTOR_TOP_FIRST;
     glider::ByteWriter out;
-    out.writeU8(0);      // no image id
-    out.writeU8(1);      // a colour map follows
-    out.writeU8(1);      // colour-mapped image, uncompressed
-    out.writeU16LE(0);   // first colour-map entry
-    out.writeU16LE(256); // entries
-    out.writeU8(24);     // bits per entry: blue, green, red
-    out.writeU16LE(0);   // x origin
-    out.writeU16LE(0);   // y origin
-    out.writeU16LE(static_cast<uint16_t>(w));
-    out.writeU16LE(static_cast<uint16_t>(h));
-    out.writeU8(8);    // bits per pixel
-    out.writeU8(0x20); // top row first
+    TgaWriteHeader(out, head);
     for (const auto& c : palette)
         out.writeBytes(std::array<uint8_t, 3>{c[2], c[1], c[0]}.data(), 3);
     out.writeBytes(indices.data(), indices.size());
@@ -110,7 +110,9 @@ bool writeJpeg(Modules& m, const std::string& path, const Image& img, bool alpha
 bool writeDds(const std::string& path, const Image& img, Dxt format, std::string* why) {
     int flags = format == Dxt::DXT1 ? squish::kDxt1 : format == Dxt::DXT3 ? squish::kDxt3 : squish::kDxt5;
     flags |= squish::kColourClusterFit;
-    const char* fourcc = format == Dxt::DXT1 ? "DXT1" : format == Dxt::DXT3 ? "DXT3" : "DXT5";
+    const uint32_t fourcc = format == Dxt::DXT1   ? DDS_FOURCC_DXT1
+                            : format == Dxt::DXT3 ? DDS_FOURCC_DXT3
+                                                  : DDS_FOURCC_DXT5;
 
     std::vector<std::vector<uint8_t>> levels;
     Image level = img;
@@ -124,23 +126,18 @@ bool writeDds(const std::string& path, const Image& img, Dxt format, std::string
         level = halve(level);
     }
 
+    DdsHeader head;
+    head.flags = DDS_FLAG_CAPS | DDS_FLAG_HEIGHT | DDS_FLAG_WIDTH | DDS_FLAG_PIXEL_FORMAT |
+                 DDS_FLAG_MIPMAP_COUNT | DDS_FLAG_LINEAR_SIZE;
+    head.height = static_cast<uint32_t>(img.h);
+    head.width = static_cast<uint32_t>(img.w);
+    head.linearSize = static_cast<uint32_t>(levels[0].size());
+    head.mipmapCount = static_cast<uint32_t>(levels.size());
+    head.pixelFormatFlags = DDS_PIXEL_FORMAT_FOURCC;
+    head.fourcc = fourcc;
+    head.caps = DDS_CAPS_TEXTURE | DDS_CAPS_COMPLEX | DDS_CAPS_MIPMAP;
     glider::ByteWriter out;
-    out.writeBytes("DDS ", 4);
-    out.writeU32LE(124); // header size
-    out.writeU32LE(0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 |
-                   0x80000); // caps, height, width, pixel format, mip count, linear size
-    out.writeU32LE(static_cast<uint32_t>(img.h));
-    out.writeU32LE(static_cast<uint32_t>(img.w));
-    out.writeU32LE(static_cast<uint32_t>(levels[0].size())); // bytes of level 0
-    out.writeU32LE(0);                                       // depth
-    out.writeU32LE(static_cast<uint32_t>(levels.size()));    // levels
-    out.writeZeros(11 * 4);                                  // reserved
-    out.writeU32LE(32);                                      // pixel format size
-    out.writeU32LE(0x4);                                     // FourCC present
-    out.writeBytes(fourcc, 4);
-    out.writeZeros(5 * 4);                   // bit count and masks
-    out.writeU32LE(0x1000 | 0x8 | 0x400000); // texture, complex, mipmap
-    out.writeZeros(4 * 4);                   // caps 2 to 4, reserved
+    DdsWriteHeader(out, head);
     for (const auto& l : levels)
         out.writeBytes(l.data(), l.size());
     return writeBytes(path, out.data, why);

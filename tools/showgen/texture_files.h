@@ -1,7 +1,8 @@
 // Writing the show's textures in every format the player reads: TGA (true colour, grey and
 // colour-mapped), PNG, JPEG with its "_a" alpha companion, DDS with DXT1, DXT3 or DXT5 levels
 // (compressed with libsquish), and DDZ. TGA, PNG, JPEG and DDZ go through the image module's own
-// writers; the colour-mapped TGA and the DDS container, which it does not write, are written here.
+// writers; the colour-mapped TGA and the DDS container, which it does not write, are written here
+// through the container layouts of Libs/formats/image.
 // Paths are Linux paths. Each returns false with a message in *why.
 #pragma once
 
