@@ -49,16 +49,16 @@ int main(int argc, char** argv) {
     if (textureKindOf(head, headSize, file) != TextureKind::None) {
         ok = texturePrintFile(file, &out);
     } else if (endsWith(file, ".kap")) {
-        ok = kapPrintFile(file, &out);
+        ok = KapPrintFile(file, &out);
     } else if (endsWith(file, ".ife")) {
-        ok = ifePrintFile(file, &out);
+        ok = IfePrintFile(file, &out);
     } else if (ScxLooksLikeScene(head, headSize)) {
         ok = ScxPrintFile(file, &out);
     } else {
-        ok = kapPrintFile(file, &out);
+        ok = KapPrintFile(file, &out);
         if (!ok) {
             std::string asInterface;
-            if (ifePrintFile(file, &asInterface)) {
+            if (IfePrintFile(file, &asInterface)) {
                 ok = true;
                 out = asInterface;
             }

@@ -3,6 +3,7 @@
 #include "texture_print.h"
 
 #include "glider/bytes.h"
+#include "glider/file_read.h"
 #include "glider/text.h"
 #include "image/dds_layout.h"
 #include "image/ddz_layout.h"
@@ -328,11 +329,11 @@ bool texturePrint(TextureKind kind, const uint8_t* bytes, size_t size, std::stri
 }
 
 bool texturePrintFile(const std::string& osPath, std::string* out) {
-    std::ifstream in(osPath, std::ios::binary);
-    if (!in) {
-        *out = "cannot read " + osPath + "\n";
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (glider::readFile(osPath, &bytes, &why) != 0) {
+        *out = "cannot read " + osPath + ": " + why + "\n";
         return false;
     }
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return texturePrint(textureKindOf(bytes.data(), bytes.size(), osPath), bytes.data(), bytes.size(), out);
 }

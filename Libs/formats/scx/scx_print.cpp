@@ -3,6 +3,7 @@
 // rejected.
 #include "scx/scx_format.h"
 
+#include "glider/file_read.h"
 #include "glider/text.h"
 
 #include <algorithm>
@@ -116,23 +117,17 @@ std::string ScxPrint(const _SCX_SCENE& s) {
 }
 
 bool ScxPrintFile(const std::string& osPath, std::string* out) {
-    FILE* f = std::fopen(osPath.c_str(), "rb");
-    if (!f) {
-        *out = "cannot open " + osPath + "\n";
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (glider::readFile(osPath, &bytes, &why) != 0) {
+        *out = "cannot open " + osPath + ": " + why + "\n";
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
 
     std::vector<std::string> notes;
     const ScxHooks& heap = ScxDefaultHooks();
     ScxHooks hooks{heap.alloc, heap.release, noteLine, &notes};
     _SCX_SCENE scene{};
-    std::string why;
     int code = ScxRead(bytes.data(), bytes.size(), &scene, hooks, osPath, &why);
     if (code == 0) ScxCheck(&scene, hooks, osPath);
     *out = code == 0 ? ScxPrint(scene) : osPath + ": " + why + "\n";
