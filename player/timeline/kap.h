@@ -17,6 +17,10 @@
 // the fault on standard error and in the log, exit code 2, 5 or 100; so does a scene file that
 // cannot be read.
 void LoadProject(KAP_Project* project, const char* fileName);
+// The same from a file already read and checked (a project edited in memory, or read from its text
+// form): `fileName` names it in messages. What it names is loaded as LoadProject loads it, and
+// ends the process the same way when it cannot be.
+void LoadProjectFrom(KAP_Project* project, const KapFile& file, const char* fileName);
 
 // The window [start, end) of project `project` (1, 2 or 3, in the show's order) at `showTime`:
 // true when it covers that time (compared as signed 64-bit values). *projectTime receives the

@@ -59,7 +59,11 @@ void LoadProject(KAP_Project* project, const char* fileName) {
     if (int code = glider::readFile(fileName, &bytes, &why)) ioFailure(fileName, code, why);
     KapFile file;
     if (int code = KapParse(bytes.data(), bytes.size(), &file, &why)) ioFailure(fileName, code, why);
+    LoadProjectFrom(project, file, fileName);
+}
 
+void LoadProjectFrom(KAP_Project* project, const KapFile& file, const char* fileName) {
+    std::memset(project, 0, sizeof *project);
     copyName(project->name, file.name);
     project->starttime = file.starttime;
     project->endtime = file.endtime;
