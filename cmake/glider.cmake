@@ -44,14 +44,20 @@ function(glider_defaults target)
   endif()
 endfunction()
 
-# A module of the runtime folder: Modules/<name>-w32.so, loaded at run time by name.
+# A module loaded at run time by name: <name>-w32.so in the runtime folder's Modules, or in
+# DIRECTORY for the stand-in and probe modules the tests build and load themselves. Every module
+# is linked the same way, so that each builds in every configuration (the fuzz build included).
 function(glider_module target name)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "" ${ARGN})
+  if(NOT ARG_DIRECTORY)
+    set(ARG_DIRECTORY ${GLIDER_MODULE_DIR})
+  endif()
   glider_defaults(${target})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     OUTPUT_NAME "${name}-w32"
     SUFFIX ".so"
-    LIBRARY_OUTPUT_DIRECTORY ${GLIDER_MODULE_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_DIRECTORY})
   # A module must resolve everything it uses when it is built, not when it is loaded.
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
   if(GLIDER_MODULE_UNDEFINED_FROM_PROGRAM)
