@@ -88,8 +88,20 @@ constexpr int KAP_IO_READ_PAST_END = 100;
 // A key value1 of exactly this number makes a flicker key: a random value on every evaluation.
 constexpr int32_t KAP_FLICKER_VALUE = -303;
 
-// A project file as it lies on disk, checked but not yet loaded: what the loader and the file
-// printer share. Operators carry no key pointer here; their keys are in `keys`, one list each.
+// What an operator record holds that KAP_Operator does not: meaningless to the player, kept so
+// that a parsed file can be written back byte for byte.
+struct KapOperatorBytes {
+    std::string opname;               // the whole name (KAP_Operator::opname ends at a zero byte)
+    std::vector<uint8_t> opnameAfter; // the name field after the text, up to its last non-zero byte
+    uint8_t keyPointer[4] = {};       // the key pointer of the authoring program
+};
+
+// A project file as it lies on disk, checked but not yet loaded: what the loader, the file printer
+// and the text form share. Operators carry no key pointer here; their keys are in `keys`, one list
+// each. The last group holds the bytes no record names (what follows a short string's text in its
+// 256-byte field, the operators' own bytes, whatever follows the last key): KapWrite(KapFile) of
+// kap_write.h gives the parsed bytes back from them. Where that group is empty or shorter than its
+// lists, the missing bytes are zero and the opnames are those of `operators`.
 struct KapFile {
     std::string name;
     int32_t starttime = 0, endtime = 0, reserved1 = 0, reserved2 = 0;
@@ -97,6 +109,13 @@ struct KapFile {
     std::vector<std::string> interfacePaths;
     std::vector<KAP_Operator> operators;
     std::vector<std::vector<KAP_Key>> keys;
+
+    // Each after-text list stops at its field's last non-zero byte (empty for a clean field).
+    std::vector<uint8_t> nameAfter;
+    std::vector<std::vector<uint8_t>> scenePathsAfter;
+    std::vector<std::vector<uint8_t>> interfacePathsAfter;
+    std::vector<KapOperatorBytes> operatorBytes; // one per operator
+    std::vector<uint8_t> afterKeys;              // the bytes after the last key, all of them
 };
 
 // Decodes and checks a project file. Every count is checked against the bytes really there before

@@ -1,7 +1,7 @@
 // The operator types of the project file and the layout of their 32 parameter bytes, written down
 // once: the player's operators read their parameters through KapParam, the writer fills them with
-// KapSetParam, and the printer lists them from KAP_OPERATOR_TYPES. A 16-bit parameter at byte i is
-// params[i] + 256 * params[i + 1].
+// KapSetParam, and the printer and the text form name them from KAP_OPERATOR_TYPES (and the key
+// curves from KAP_CURVES). A 16-bit parameter at byte i is params[i] + 256 * params[i + 1].
 #pragma once
 
 #include "kap/kap_format.h"
@@ -136,6 +136,25 @@ constexpr const KapOperatorType* KapOperatorTypeOf(int32_t optype) {
 constexpr const char* KapOperatorName(int32_t optype) {
     const KapOperatorType* t = KapOperatorTypeOf(optype);
     return t ? t->name : "unknown (does nothing)";
+}
+
+// The names of the key curves (KAP_CURVE_ of kap_format.h); other curve numbers are drawn linear
+// and have no name.
+struct KapCurve {
+    uint8_t curve;
+    const char* name;
+};
+inline constexpr KapCurve KAP_CURVES[] = {
+    {KAP_CURVE_LINEAR, "linear"},
+    {KAP_CURVE_ROUNDED_PEAK, "rounded peak"},
+    {KAP_CURVE_SHARP_PEAK, "sharp peak"},
+};
+
+// The name of a key curve, or nullptr for a curve that has none.
+constexpr const char* KapCurveName(uint8_t curve) {
+    for (const KapCurve& c : KAP_CURVES)
+        if (c.curve == curve) return c.name;
+    return nullptr;
 }
 
 // The value of parameter `field` in `params`.

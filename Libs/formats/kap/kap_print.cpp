@@ -17,16 +17,8 @@ namespace {
 constexpr int kScreenBuffers = 4;
 
 const char* curveName(uint8_t curve) {
-    switch (curve) {
-    case KAP_CURVE_LINEAR:
-        return "linear";
-    case KAP_CURVE_ROUNDED_PEAK:
-        return "rounded peak";
-    case KAP_CURVE_SHARP_PEAK:
-        return "sharp peak";
-    default:
-        return "unknown curve, drawn linear";
-    }
+    const char* name = KapCurveName(curve);
+    return name ? name : "unknown curve, drawn linear";
 }
 
 std::string bufferName(int b) {

@@ -1,6 +1,7 @@
 // Reading and checking project files: the whole file into memory, then one pass of the byte cursor
 // that checks every count against the bytes that remain before it takes anything. Shared by the
-// project loader, the file printer and the fuzz entry; nothing here logs or touches OpenGL.
+// project loader, the file printer, the text form and the fuzz entry; nothing here logs or touches
+// OpenGL.
 #include "kap/kap_format.h"
 
 #include <glider/bytes.h>
@@ -17,6 +18,19 @@ void copyShortString(char (&dst)[KAP_SHORTSTRING], const std::string& s) {
     size_t n = s.size() < KAP_SHORTSTRING - 1 ? s.size() : KAP_SHORTSTRING - 1;
     std::memcpy(dst, s.data(), n);
     dst[n] = '\0';
+}
+
+// A 256-byte short string whose room the caller has checked: its text, and the bytes after the
+// text up to the last one that is not zero (the rest of the field is zero).
+void readShortField(glider::ByteReader& r, std::string* text, std::vector<uint8_t>* after) {
+    const uint8_t* field = nullptr;
+    if (!r.view(&field, KAP_SHORTSTRING)) return;
+    const size_t len = field[0];
+    text->assign(reinterpret_cast<const char*>(field + 1), len);
+    size_t end = KAP_SHORTSTRING;
+    while (end > 1 + len && field[end - 1] == 0)
+        --end;
+    after->assign(field + 1 + len, field + end);
 }
 
 // Fails the parse: names the part that ran short and where.
@@ -56,7 +70,7 @@ int KapParse(const uint8_t* data, size_t size, KapFile* out, std::string* why) {
     if (size < KAP_HEADER_SIZE) return shortData(why, "the header", 0, KAP_HEADER_SIZE, size);
 
     int32_t scenecount = 0, interfacecount = 0, operatorcount = 0;
-    r.readShortString(&out->name);
+    readShortField(r, &out->name, &out->nameAfter);
     r.readI32LE(&out->starttime);
     r.readI32LE(&out->endtime);
     r.readI32LE(&out->reserved1);
@@ -68,27 +82,30 @@ int KapParse(const uint8_t* data, size_t size, KapFile* out, std::string* why) {
     // Each list is checked against the bytes that remain before it is read or allocated.
     if (int e = checkCount(why, "scene", scenecount, KAP_PATH_SIZE, r)) return e;
     out->scenePaths.resize(static_cast<size_t>(scenecount));
-    for (std::string& p : out->scenePaths)
-        r.readShortString(&p);
+    out->scenePathsAfter.resize(out->scenePaths.size());
+    for (size_t i = 0; i < out->scenePaths.size(); ++i)
+        readShortField(r, &out->scenePaths[i], &out->scenePathsAfter[i]);
 
     if (int e = checkCount(why, "interface", interfacecount, KAP_PATH_SIZE, r)) return e;
     out->interfacePaths.resize(static_cast<size_t>(interfacecount));
-    for (std::string& p : out->interfacePaths)
-        r.readShortString(&p);
+    out->interfacePathsAfter.resize(out->interfacePaths.size());
+    for (size_t i = 0; i < out->interfacePaths.size(); ++i)
+        readShortField(r, &out->interfacePaths[i], &out->interfacePathsAfter[i]);
 
     if (int e = checkCount(why, "operator", operatorcount, KAP_OPERATOR_SIZE, r)) return e;
     out->operators.resize(static_cast<size_t>(operatorcount));
-    for (KAP_Operator& op : out->operators) {
-        std::string opname;
-        uint32_t meaningless;
+    out->operatorBytes.resize(out->operators.size());
+    for (size_t i = 0; i < out->operators.size(); ++i) {
+        KAP_Operator& op = out->operators[i];
+        KapOperatorBytes& own = out->operatorBytes[i];
         op = KAP_Operator{};
         r.readI32LE(&op.optype);
         r.readI32LE(&op.target);
         r.readBytes(op.params, sizeof op.params);
-        r.readU32LE(&meaningless); // the key pointer of the authoring program
+        r.readBytes(own.keyPointer, sizeof own.keyPointer); // meaningless outside the authoring program
         r.readI32LE(&op.keycount);
-        r.readShortString(&opname);
-        copyShortString(op.opname, opname);
+        readShortField(r, &own.opname, &own.opnameAfter);
+        copyShortString(op.opname, own.opname);
     }
 
     out->keys.resize(out->operators.size());
@@ -109,6 +126,7 @@ int KapParse(const uint8_t* data, size_t size, KapFile* out, std::string* why) {
             r.readI32LE(&k.value3);
         }
     }
-    // Bytes after the last key are ignored, as they always were.
+    // Bytes after the last key mean nothing to the player; they are kept for writing back.
+    out->afterKeys.assign(r.pos, r.end);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <glider/bytes.h>
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 std::vector<uint8_t> KapWrite(const KapProjectSpec& p) {
@@ -39,6 +40,70 @@ std::vector<uint8_t> KapWrite(const KapProjectSpec& p) {
             w.writeI32LE(k.value3);
         }
     }
+    return w.data;
+}
+
+namespace {
+
+// A 256-byte short string: the text (cut to 255 bytes), the bytes kept after it, zeros to the end.
+void writeShortField(glider::ByteWriter& w, const std::string& text, const std::vector<uint8_t>* after) {
+    const size_t start = w.data.size();
+    w.writeShortString(text);
+    if (!after) return;
+    const size_t from = start + 1 + (text.size() < KAP_SHORTSTRING - 1 ? text.size() : KAP_SHORTSTRING - 1);
+    for (size_t i = 0; i < after->size() && from + i < start + KAP_SHORTSTRING; ++i)
+        w.data[from + i] = (*after)[i];
+}
+
+template <typename T> const T* at(const std::vector<T>& list, size_t i) {
+    return i < list.size() ? &list[i] : nullptr;
+}
+
+} // namespace
+
+std::vector<uint8_t> KapWrite(const KapFile& f) {
+    glider::ByteWriter w;
+    writeShortField(w, f.name, &f.nameAfter);
+    w.writeI32LE(f.starttime);
+    w.writeI32LE(f.endtime);
+    w.writeI32LE(f.reserved1);
+    w.writeI32LE(f.reserved2);
+    w.writeI32LE(static_cast<int32_t>(f.scenePaths.size()));
+    w.writeI32LE(static_cast<int32_t>(f.interfacePaths.size()));
+    w.writeI32LE(static_cast<int32_t>(f.operators.size()));
+    for (size_t i = 0; i < f.scenePaths.size(); ++i)
+        writeShortField(w, f.scenePaths[i], at(f.scenePathsAfter, i));
+    for (size_t i = 0; i < f.interfacePaths.size(); ++i)
+        writeShortField(w, f.interfacePaths[i], at(f.interfacePathsAfter, i));
+    for (size_t i = 0; i < f.operators.size(); ++i) {
+        const KAP_Operator& op = f.operators[i];
+        const KapOperatorBytes* own = at(f.operatorBytes, i);
+        const std::vector<KAP_Key>* keys = at(f.keys, i);
+        w.writeI32LE(op.optype);
+        w.writeI32LE(op.target);
+        w.writeBytes(op.params, sizeof op.params);
+        if (own)
+            w.writeBytes(own->keyPointer, sizeof own->keyPointer);
+        else
+            w.writeU32LE(0);
+        w.writeI32LE(keys ? static_cast<int32_t>(keys->size()) : 0);
+        if (own)
+            writeShortField(w, own->opname, &own->opnameAfter);
+        else
+            writeShortField(w, std::string(op.opname, strnlen(op.opname, sizeof op.opname)), nullptr);
+    }
+    for (size_t i = 0; i < f.operators.size() && i < f.keys.size(); ++i) {
+        for (const KAP_Key& k : f.keys[i]) {
+            w.writeI32LE(k.keystart);
+            w.writeI32LE(k.keyend);
+            w.writeU8(k.curve);
+            w.writeBytes(k.padding, sizeof k.padding);
+            w.writeI32LE(k.value1);
+            w.writeI32LE(k.value2);
+            w.writeI32LE(k.value3);
+        }
+    }
+    w.writeBytes(f.afterKeys.data(), f.afterKeys.size());
     return w.data;
 }
 

@@ -39,6 +39,9 @@ struct KapProjectSpec {
 
 // The bytes of the project file.
 std::vector<uint8_t> KapWrite(const KapProjectSpec& project);
+// The bytes of a parsed file: for every file KapParse accepts, KapWrite of what it read gives the
+// same bytes back (the bytes no record names come from the file's last group of fields).
+std::vector<uint8_t> KapWrite(const KapFile& file);
 // Writes the project file to `osPath` (a Linux path). False when it cannot be written.
 bool KapWriteFile(const KapProjectSpec& project, const std::string& osPath);
 
