@@ -1,6 +1,5 @@
 // The interface text format as the player reads it: comment lines, trimming, key fields, rounding,
 // and damaged files (counts that are not whole numbers, files that end early).
-#include "blend/blend_modes.h"
 #include "ife/ife_format.h"
 #include "ife/ife_print.h"
 #include "ife/ife_write.h"
@@ -218,29 +217,6 @@ TEST(IfeFormat, ReservedTextureNames) {
         EXPECT_EQ(IfeTextureKindOf(c.name, &buffer), c.kind) << c.name;
         EXPECT_EQ(buffer, c.buffer) << c.name;
     }
-}
-
-// The two files number the same blend modes differently; codes outside the table change nothing.
-TEST(BlendModes, InterfaceAndOverlayCodes) {
-    const struct {
-        int code;
-        BlendMode ife, overlay;
-    } cases[] = {
-        {0, BLEND_OFF, BLEND_OFF},
-        {1, BLEND_ADD, BLEND_ADD},
-        {2, BLEND_ALPHA, BLEND_COLOUR},
-        {3, BLEND_INVERSE_ALPHA, BLEND_UNCHANGED},
-        {4, BLEND_COLOUR, BLEND_UNCHANGED},
-        {5, BLEND_UNCHANGED, BLEND_UNCHANGED},
-        {-1, BLEND_UNCHANGED, BLEND_UNCHANGED},
-        {255, BLEND_UNCHANGED, BLEND_UNCHANGED},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IfeBlendMode(c.code), c.ife) << c.code;
-        EXPECT_EQ(OverlayBlendMode(c.code), c.overlay) << c.code;
-    }
-    EXPECT_STREQ(BlendModeName(BLEND_INVERSE_ALPHA), "inverse alpha (ONE_MINUS_SRC_ALPHA, SRC_ALPHA)");
-    EXPECT_STREQ(BlendModeName(BLEND_UNCHANGED), "unchanged");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The fuzz entry's seed corpus (fuzz/player/corpus/scx) is what the scene writer writes today: a
+// The fuzz entry's seed corpus (fuzz/formats/corpus/scx) is what the scene writer writes today: a
 // full scene as version 1.2 and 1.1, a seamed mesh, and two damaged forms. GLIDER_WRITE_SEEDS=1
 // in the environment writes the files first.
 #include "scene_support.h"

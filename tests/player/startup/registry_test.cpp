@@ -1,9 +1,9 @@
-// The registry of init and exit procedures, and the log helpers ToCString, LogLine and LogText.
+// The registry of init and exit procedures: slots, names, the order of the steps, and the end of
+// the process after the exit steps.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "log/log.h"
 #include "startup/registry.h"
 #include "fake_base.h"
 
@@ -116,39 +116,4 @@ TEST_F(Registry, FatalErrorLogsTheMessageThenRunsTheExitSteps) {
         ::testing::ExitedWithCode(0),
         "^GX not loaded, please reinstall this software\\.\n\\[exit\\] --- subsystems\n"
         "\\[exit\\] call : Release base lib \\.\\.\\.\n\\[exit\\]\n$");
-}
-
-TEST_F(Registry, ToCStringReusesItsBufferUntilALongerText) {
-    // The buffer is process-wide: released first, so that "ab" takes the first block.
-    ToCStringRelease();
-    const int taken = FakeBase::blocksTaken, freed = FakeBase::blocksFreed;
-    EXPECT_STREQ(ToCString("ab"), "ab");
-    EXPECT_EQ(FakeBase::blocksTaken, taken + 1);
-    const std::string hundred(100, 'x');
-    EXPECT_EQ(std::string(ToCString(hundred)), hundred);
-    EXPECT_EQ(FakeBase::blocksTaken, taken + 2);
-    EXPECT_EQ(FakeBase::blocksFreed, freed + 1); // the old block goes when a new one is taken
-    EXPECT_STREQ(ToCString("abc"), "abc");
-    EXPECT_EQ(FakeBase::blocksTaken, taken + 2);
-    // Released before Base stops, so that Base's leak report does not name it.
-    ToCStringRelease();
-    EXPECT_EQ(FakeBase::blocksFreed, freed + 2);
-    ToCStringRelease(); // nothing left to release
-    EXPECT_EQ(FakeBase::blocksFreed, freed + 2);
-}
-
-TEST_F(Registry, ToCStringKeepsAtMost255Characters) {
-    const std::string text(300, 'y');
-    EXPECT_EQ(std::string(ToCString(text)), text.substr(0, 255));
-}
-
-TEST_F(Registry, LogLineAddsALineFeedThatAFullShortStringLoses) {
-    LogLine("[gl] --- check extensions:");
-    LogText("[gl] - x : ");
-    LogText("not ");
-    LogLine("available");
-    EXPECT_EQ(FakeBase::log, "[gl] --- check extensions:\n[gl] - x : not available\n");
-    FakeBase::log.clear();
-    LogLine(std::string(255, 'z'));
-    EXPECT_EQ(FakeBase::log, std::string(255, 'z'));
 }

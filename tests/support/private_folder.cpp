@@ -1,7 +1,7 @@
-// Every test process of this program works in a fresh folder of its own: Base's debug.log (kept in
-// the folder current at its start) and every temporary folder the tests make (through TMPDIR) lie
-// in it, so tests that ctest runs side by side never share a log, and the folder goes away when the
-// process ends.
+// Every process of a test program that links this file works in a fresh folder of its own: Base's
+// debug.log (kept in the folder current at its start) and every temporary folder the tests make
+// (through TMPDIR) lie in it, so tests that ctest runs side by side never share a log, and the
+// folder goes away when the process ends.
 #include "base_api.h"
 
 #include <cstdlib>
@@ -23,7 +23,7 @@ void removePrivateFolder() {
 }
 
 const bool entered = [] {
-    privateFolder = makeTempDir("timeline", true);
+    privateFolder = makeTempDir("private", true);
     if (privateFolder.empty()) return false;
     owner = getpid();
     setenv("TMPDIR", privateFolder.c_str(), 1);

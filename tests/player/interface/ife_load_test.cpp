@@ -7,8 +7,8 @@
 #include "gl_test.h"
 #include "ife/ife_write.h"
 #include "texture/texture.h"
-#include "../texture/im_test.h"
-#include "../texture/tex_files.h"
+#include "im_test.h"
+#include "tex_files.h"
 
 #include <gtest/gtest.h>
 
