@@ -28,10 +28,10 @@ targets=(
   "cfg      fuzz/Base/fuzz_base_cfg      fuzz/Base/corpus/cfg"
   "lang     fuzz/Base/fuzz_base_lang     fuzz/Base/corpus/lang"
   "cmdline  fuzz/player/fuzz_cmdline     fuzz/player/corpus/cmdline"
-  "kap      fuzz/player/fuzz_kap         fuzz/player/corpus/kap"
-  "ife      fuzz/player/fuzz_ife         fuzz/player/corpus/ife"
-  "music    fuzz/player/fuzz_music       fuzz/player/corpus/music"
-  "scx      fuzz/player/fuzz_scx         fuzz/player/corpus/scx"
+  "kap      fuzz/formats/fuzz_kap        fuzz/formats/corpus/kap"
+  "ife      fuzz/formats/fuzz_ife        fuzz/formats/corpus/ife"
+  "music    fuzz/Audio/fuzz_music        fuzz/Audio/corpus/music"
+  "scx      fuzz/formats/fuzz_scx        fuzz/formats/corpus/scx"
 )
 
 mode=fuzz
