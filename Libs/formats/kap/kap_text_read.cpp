@@ -387,13 +387,13 @@ bool readOperator(Reader& r, KapFile& f, size_t i, const toml::node& n) {
     KAP_Operator& op = f.operators[i];
     KapOperatorBytes& own = f.operatorBytes[i];
     op = KAP_Operator{};
+    // The type first: the messages about the rest name it.
+    if (!readType(r, *t, where, &op.optype)) return false;
+    where = operatorWhere(i, op);
     if (!r.onlyKnown(*t, where,
                      {KAP_T_TYPE, KAP_T_TARGET, KAP_T_OPNAME, KAP_T_OPNAME_BYTES, KAP_T_OPNAME_AFTER,
                       KAP_T_PARAMS, KAP_T_OTHER_PARAMS, KAP_T_KEY_POINTER, KAP_T_KEYS}) ||
-        !readType(r, *t, where, &op.optype))
-        return false;
-    where = operatorWhere(i, op);
-    if (!r.int32Field(*t, where, KAP_T_TARGET, true, &op.target) ||
+        !r.int32Field(*t, where, KAP_T_TARGET, true, &op.target) ||
         !r.text(*t, where, KAP_T_OPNAME, KAP_T_OPNAME_BYTES, false, &own.opname) ||
         !r.afterText(*t, where, KAP_T_OPNAME_AFTER, own.opname.size(), &own.opnameAfter) ||
         !readParams(r, *t, where, &op))
