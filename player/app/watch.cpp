@@ -13,6 +13,7 @@
 #include "loop/clock.h"
 #include "loop/show_steps.h"
 #include "app/watch_reload.h"
+#include "kap/kap_text.h"
 #include "log/log.h"
 
 namespace {
@@ -22,11 +23,14 @@ bool endsWith(const std::string& s, const char* suffix) {
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-// The project index of a file name ("part2.kap" -> 1), -1 for none.
-int projectOf(const std::string& name) {
+// The project index of a file name ("part2.kap" -> 1, and its text twin "part2.kap.toml" with
+// *text set), -1 for none.
+int projectOf(const std::string& name, bool* text) {
     for (int k = 0; k < kShowProjects; ++k) {
         const std::string file = ShowProjectFile(k);
-        if (file.substr(file.rfind('\\') + 1) == name) return k;
+        const std::string own = file.substr(file.rfind('\\') + 1);
+        *text = name == own + std::string(KAP_TEXT_SUFFIX);
+        if (name == own || *text) return k;
     }
     return -1;
 }
@@ -35,7 +39,9 @@ ReloadResult reload(Watch& watch, const std::string& key, uint32_t showTime, std
     const size_t slash = key.find('/');
     const std::string folder = key.substr(0, slash), name = key.substr(slash + 1);
     if (folder == "textures") return ReloadTexture(name, message);
-    if (const int k = projectOf(name); k >= 0) return ReloadProject(k, message);
+    bool text = false;
+    if (const int k = projectOf(name, &text); k >= 0)
+        return text ? ReloadProjectText(k, message) : ReloadProject(k, message);
     if (endsWith(name, ".ife")) return ReloadInterface(name, message);
     if (name == "music.ogg") return watch.music ? ReloadMusic(showTime, message) : ReloadResult::NotUsed;
     return ReloadScene(name, message);

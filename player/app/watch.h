@@ -1,7 +1,8 @@
 // glider --watch: the show's folders (data and textures, below the program folder) watched through
 // inotify while the show plays. A file that was written (closed after writing, or moved into
 // place) and then left alone for kWatchSettleMs is reloaded through watch_reload.h by its kind:
-// part1..3.kap, an interface (*.ife), music.ogg, a scene the show uses, a texture the show uses.
+// part1..3.kap or its text twin part1..3.kap.toml, an interface (*.ife), music.ogg, a scene the
+// show uses, a texture the show uses.
 // The show time stays where it was (the time the reload took is taken out of the clock); a file
 // that no longer loads keeps its last good version and prints the loader's message.
 #pragma once

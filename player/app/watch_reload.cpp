@@ -2,11 +2,15 @@
 // swapped in. Scene records are shared between the cache and the projects by copy, so a scene is
 // replaced in every copy. Records that were replaced are released where nothing else can hold
 // them; the scene-slot arrays of replaced projects stay, since the scene cache may point into them.
+// A project is read from its file or from its text twin; the one it was last read from is what
+// the interface reload looks up its slots in.
 #include "app/watch_reload.h"
 
 #include "glider/file_read.h"
+#include "glider/ospath.h"
 
 #include "interface/ife.h"
+#include "kap/kap_text.h"
 #include "loop/frame_loop.h"
 #include "loop/show_steps.h"
 #include "music/sound.h"
@@ -21,6 +25,27 @@
 #include <vector>
 
 namespace {
+
+// Where each project was last read from: its file (as at start-up), or its text twin.
+bool readFromText[kShowProjects] = {};
+
+// Project k read and checked from its file or its text twin; false with the reader's message
+// (for a text: its file, line and column).
+bool readProject(int k, bool text, KapFile* parsed, std::string* message) {
+    const char* file = ShowProjectFile(k);
+    std::string why;
+    if (text) {
+        const std::string twin = glider::toOsPath(std::string(file) + std::string(KAP_TEXT_SUFFIX));
+        if (KapReadTextFile(twin, parsed, &why) == 0) return true;
+        *message = why;
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (glider::readFile(file, &bytes, &why) == 0 && KapParse(bytes.data(), bytes.size(), parsed, &why) == 0)
+        return true;
+    *message = std::string("project file ") + file + ": " + why;
+    return false;
+}
 
 // Parses the scene file data\<name> into `scene` (zeroed first); false with the reason.
 bool parseScene(const std::string& name, _SCX_SCENE* scene, std::string* message) {
@@ -62,19 +87,13 @@ bool sameScene(const _SCX_SCENE& a, const _SCX_SCENE& b) {
            std::strcmp(a.name, b.name) == 0;
 }
 
-} // namespace
-
-ReloadResult ReloadProject(int k, std::string* message) {
+// Project k from its file or its text twin.
+ReloadResult reloadProject(int k, bool text, std::string* message) {
     const char* file = ShowProjectFile(k);
     KAP_Project* project = ShowProject(k);
     if (!file || !project) return ReloadResult::NotUsed;
-    std::vector<uint8_t> bytes;
-    std::string why;
     KapFile parsed;
-    if (glider::readFile(file, &bytes, &why) != 0 || KapParse(bytes.data(), bytes.size(), &parsed, &why) != 0) {
-        *message = std::string("project file ") + file + ": " + why;
-        return ReloadResult::Failed;
-    }
+    if (!readProject(k, text, &parsed, message)) return ReloadResult::Failed;
     // What the loader would end the process for is checked first: every new scene and interface.
     for (const std::string& path : parsed.scenePaths) {
         const std::string name = FileNamePart(path);
@@ -86,11 +105,23 @@ ReloadResult ReloadProject(int k, std::string* message) {
     for (const std::string& path : parsed.interfacePaths)
         if (!interfaceLoads("data\\" + FileNamePart(path), message)) return ReloadResult::Failed;
     KAP_Project fresh;
-    LoadProject(&fresh, file);
+    const std::string source = text ? std::string(file) + std::string(KAP_TEXT_SUFFIX) : std::string(file);
+    LoadProjectFrom(&fresh, parsed, source.c_str());
     KAP_Project old = *project;
     *project = fresh;
     freeProject(&old);
+    readFromText[k] = text;
     return ReloadResult::Reloaded;
+}
+
+} // namespace
+
+ReloadResult ReloadProject(int k, std::string* message) {
+    return reloadProject(k, false, message);
+}
+
+ReloadResult ReloadProjectText(int k, std::string* message) {
+    return reloadProject(k, true, message);
 }
 
 ReloadResult ReloadScene(const std::string& name, std::string* message) {
@@ -126,11 +157,9 @@ ReloadResult ReloadInterface(const std::string& name, std::string* message) {
         used = used || name == b.file;
     std::vector<std::pair<KAP_Project*, int32_t>> slots;
     for (int k = 0; k < kShowProjects; ++k) {
-        std::vector<uint8_t> bytes;
         std::string why;
         KapFile parsed;
-        if (glider::readFile(ShowProjectFile(k), &bytes, &why) != 0 ||
-            KapParse(bytes.data(), bytes.size(), &parsed, &why) != 0)
+        if (!readProject(k, readFromText[k], &parsed, &why))
             continue; // a project being edited; its own reload reports it
         KAP_Project* p = ShowProject(k);
         for (size_t i = 0; i < parsed.interfacePaths.size() && static_cast<int32_t>(i) < p->interfacecount;

@@ -16,6 +16,9 @@ enum class ReloadResult {
 // Project k (0..2) from its file, with the scenes and interfaces it names (new scenes loaded,
 // known ones shared from the scene cache).
 ReloadResult ReloadProject(int k, std::string* message);
+// The same from the project's text twin (data\partN.kap.toml, kap/kap_text.h), read as the text
+// tools read it; a text that does not read fails with the reader's file, line and column.
+ReloadResult ReloadProjectText(int k, std::string* message);
 // The scene file data\<name>: the scene cache's record and every project's copy of it.
 ReloadResult ReloadScene(const std::string& name, std::string* message);
 // The interface file data\<name> in every project that lists it, and the blur interfaces.
