@@ -95,7 +95,8 @@ std::string PlayerUsage() {
     return std::string(glider_version) +
            " - plays the show\n"
            "\n"
-           "usage: glider [--window] [--size WxH] [--loop FROM-TO] [--speed F] [--watch] [Base options]\n"
+           "usage: glider [--window] [--size WxH] [--loop FROM-TO] [--speed F] [--watch] [--edit] [Base "
+           "options]\n"
            "       glider --capture DIR | --video FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
            "              [--crf N] [--blur-samples N]\n"
            "       glider --benchmark [--fps N] [--from MS] [--to MS] [--size WxH]\n"
@@ -107,6 +108,8 @@ std::string PlayerUsage() {
            "  --speed F       run the show F times as fast (0.05 to 20); the music plays only at 1\n"
            "  --watch         reload a project, interface, scene, texture or the music when its file\n"
            "                  changes, keeping the show time (use with -debug to seek)\n"
+           "  --edit          edit the projects while the show plays, in a window (implies --watch;\n"
+           "                  Tab hides and shows the editor)\n"
            "  --capture DIR   render the show off-line into DIR (made when missing): one PNG per\n"
            "                  frame and the music of the span as music.wav; needs no display\n"
            "  --benchmark     render the span off-line as fast as the machine can, without a display\n"
@@ -115,7 +118,8 @@ std::string PlayerUsage() {
            "                  (default 30)\n"
            "  --from MS       capture from this show time in milliseconds (default 0)\n"
            "  --to MS         capture up to this show time, after --from, at most " +
-           std::to_string(kShowEndTime) + " (default)\n"
+           std::to_string(kShowEndTime) +
+           " (default)\n"
            "  --video FILE    render the show off-line straight into FILE (.mp4 or .mkv: H.264 video,\n"
            "                  AAC sound); alone or together with --capture\n"
            "  --crf N         video quality, 0 (lossless) to 51 (worst); default 20\n"
@@ -174,9 +178,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
         } else if (word == "--loop") {
             if (!value(&v)) return false;
             if (!parseSpan(v, &o.loopFrom, &o.loopTo)) {
-                *error =
-                    "bad --loop '" + v + "' (FROM-TO in milliseconds, FROM before TO, TO at most " +
-                    std::to_string(kShowEndTime) + ")";
+                *error = "bad --loop '" + v + "' (FROM-TO in milliseconds, FROM before TO, TO at most " +
+                         std::to_string(kShowEndTime) + ")";
                 return false;
             }
             o.loop = true;
@@ -188,6 +191,10 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
             }
         } else if (word == "--watch") {
             o.watch = true;
+        } else if (word == "--edit") {
+            o.edit = true;
+            o.watch = true;
+            o.window = true;
         } else if (word == "--benchmark") {
             o.benchmark = true;
         } else if (word == "--fps") {
@@ -243,7 +250,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
         return false;
     }
     if ((o.capture || o.benchmark) && (o.loop || o.speed != 1.0 || o.watch)) {
-        *error = "--loop, --speed and --watch belong to playing in a window, not to --capture or --benchmark";
+        *error = "--loop, --speed, --watch and --edit belong to playing in a window, not to --capture or "
+                 "--benchmark";
         return false;
     }
     if (crfGiven && o.video.empty()) {

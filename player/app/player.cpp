@@ -14,6 +14,7 @@
 #include "startup/gx.h"
 #include "startup/im.h"
 #include "log/log.h"
+#include "app/edit_mode.h"
 #include "app/options.h"
 #include "app/preview.h"
 #include "app/watch.h"
@@ -55,6 +56,22 @@ CaptureSettings spanOf(const PlayerOptions& options) {
     settings.from = options.from;
     settings.to = options.to;
     return settings;
+}
+
+} // namespace
+
+namespace {
+
+// What runs after every frame of a preview: the file watcher and the editor.
+struct AfterFrame {
+    Watch* watch = nullptr;
+    EditMode* edit = nullptr;
+};
+
+void afterFrame(void* user, uint32_t showTime) {
+    const auto* turn = static_cast<const AfterFrame*>(user);
+    if (turn->watch) WatchEveryFrame(turn->watch, showTime);
+    if (turn->edit) EditModeAfterFrame(*turn->edit, showTime);
 }
 
 } // namespace
@@ -220,19 +237,29 @@ int PlayerMain(int argc, char** argv) {
     // --loop, --speed, --watch: the preview's clock, caption and per-frame driver.
     Preview preview;
     Watch watch;
+    EditMode edit;
+    AfterFrame turn;
     FrameDriver driver;
     if (PreviewWanted(options)) {
         PreviewStart(preview, loop, PreviewSettingsOf(options));
         driver = PreviewDriver(preview);
         watch.music = sound == kSoundOk && PreviewMusicPlays(options.speed);
         if (options.watch && WatchStart(watch, loop, "data", "textures", &error)) {
-            preview.everyFrame = WatchEveryFrame;
-            preview.everyFrameUser = &watch;
+            turn.watch = &watch;
         } else if (options.watch) {
             fprintf(stderr, "glider: --watch: %s; the show plays without reloading\n", error.c_str());
         }
+        if (options.edit) {
+            if (EditModeStart(edit, preview, watch.music, &error))
+                turn.edit = &edit;
+            else
+                fprintf(stderr, "glider: --edit: %s; the show plays without the editor\n", error.c_str());
+        }
+        preview.everyFrame = afterFrame;
+        preview.everyFrameUser = &turn;
     }
     const int code = PlayLoop(loop, driver);
+    EditModeStop(edit);
     WatchStop(watch);
     return code;
 }

@@ -69,6 +69,33 @@ void PreviewAfterFrame(Preview& preview) {
     ++preview.returns;
 }
 
+void PreviewSeek(Preview& preview, uint32_t ms) {
+    FrameLoop& loop = *preview.loop;
+    loop.startTime = loop.clock.now(loop.clock.self) - ms;
+    loop.showTime = ms;
+    loop.fpsTime = ms;
+    loop.frameCount = 0;
+    if (loop.seekMusic) loop.seekMusic(MusicBytesOf(ms));
+}
+
+void PreviewSetSpeed(Preview& preview, double speed) {
+    FrameLoop& loop = *preview.loop;
+    const uint32_t at = loop.showTime;
+    // The clock starts counting anew from the base's present reading, where the show stands now.
+    preview.clock.origin = preview.clock.base.now(preview.clock.base.self);
+    preview.clock.speed = speed;
+    preview.settings.speed = speed;
+    loop.startTime = loop.clock.now(loop.clock.self) - at;
+}
+
+void PreviewSetLoop(Preview& preview, bool on, uint32_t from, uint32_t to) {
+    preview.settings.loop = on && from < to;
+    if (preview.settings.loop) {
+        preview.settings.from = from;
+        preview.settings.to = to;
+    }
+}
+
 FrameDriver PreviewDriver(Preview& preview) {
     FrameDriver driver;
     driver.beforePresent = beforePresent;

@@ -50,6 +50,12 @@ void PreviewStart(Preview& preview, FrameLoop& loop, const PreviewSettings& sett
 FrameDriver PreviewDriver(Preview& preview);
 // Called after every frame by the driver; exposed for tests.
 void PreviewAfterFrame(Preview& preview);
+// Moves the show to `ms` at once (the next frame is drawn there), the music with it.
+void PreviewSeek(Preview& preview, uint32_t ms);
+// Runs the show clock `speed` times as fast from now on (0 stands it still), without a jump.
+void PreviewSetSpeed(Preview& preview, double speed);
+// Plays [from, to) over and over, or (on = false) on to the show's end.
+void PreviewSetLoop(Preview& preview, bool on, uint32_t from, uint32_t to);
 
 // "12.345 s  part2  FPS : [60.00]": show time in seconds, the parts covering it ("-" for none).
 std::string PreviewCaption(const FrameLoop& loop);

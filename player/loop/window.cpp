@@ -11,6 +11,8 @@
 DisplayRequest displayRequest;
 uint8_t keyFlags[256];
 uint8_t quitFlag = 0;
+void (*windowOverlay)(int drawableWidth, int drawableHeight) = nullptr;
+bool (*windowEventFilter)(const SDL_Event& event) = nullptr;
 
 namespace {
 
@@ -75,6 +77,7 @@ void presentPicture() {
     glBlitFramebuffer(0, 0, rw, rh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
                       (dw == rw && dh == rh) ? GL_NEAREST : GL_LINEAR);
     glPopAttrib();
+    if (windowOverlay) windowOverlay(ww, wh);
     SDL_GL_SwapWindow(window);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
@@ -195,7 +198,7 @@ bool PresentFrame() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        HandleWindowEvent(event);
+        if (!windowEventFilter || !windowEventFilter(event)) HandleWindowEvent(event);
     return quitFlag != 0;
 }
 

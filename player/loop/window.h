@@ -56,6 +56,13 @@ void HandleWindowEvent(const SDL_Event& event);
 // Sets the window caption.
 void SetCaption(const char* text);
 
+// Drawn over the presented picture in the window's own framebuffer, after the picture and before
+// the swap, at the window's drawable size (the editor); nothing while empty.
+extern void (*windowOverlay)(int drawableWidth, int drawableHeight);
+// Sees every event before the window does (the editor); an event it takes (returns true) goes no
+// further. Nothing while empty.
+extern bool (*windowEventFilter)(const SDL_Event& event);
+
 // The framebuffer the show draws into (0 = the window's own).
 uint32_t RenderFramebuffer();
 // Reads the render-size picture into `rgb` (width * height * 3 bytes, rows top to bottom, red

@@ -234,6 +234,17 @@ bool PlaylistPlay(int index) {
     return true;
 }
 
+void MusicPause(bool paused) {
+    std::lock_guard<std::recursive_mutex> guard(soundLock);
+    if (!usable() || !currentStream) return;
+    if (paused) {
+        backend->Stop();
+    } else {
+        backend->Start();
+        backend->StreamPlay(currentStream, 0, 0); // resumes where it stopped
+    }
+}
+
 void SetPlaylistMode(int mode) {
     std::lock_guard<std::recursive_mutex> guard(soundLock);
     playlistMode = mode;

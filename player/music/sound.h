@@ -50,6 +50,9 @@ const char* PlaylistName(int index);
 // Plays an entry from its beginning, replacing the stream playing. False when disabled, when
 // index is not an entry (the stream playing goes on) or when the stream cannot be created.
 bool PlaylistPlay(int index);
+// Pauses the music playing (the output stops) or resumes it where it stopped. Nothing when
+// nothing plays or when disabled.
+void MusicPause(bool paused);
 // Sets the playlist mode (kPlaylistNothing, kPlaylistRepeat, kPlaylistRandom; any other value
 // acts as kPlaylistNothing).
 void SetPlaylistMode(int mode);

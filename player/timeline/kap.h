@@ -21,6 +21,9 @@ void LoadProject(KAP_Project* project, const char* fileName);
 // form): `fileName` names it in messages. What it names is loaded as LoadProject loads it, and
 // ends the process the same way when it cannot be.
 void LoadProjectFrom(KAP_Project* project, const KapFile& file, const char* fileName);
+// Replaces the operators and keys of a loaded project with those of `file` (its scenes and
+// interfaces stay): an edit of the timeline shows in the next frame without loading anything.
+void ProjectReplaceOperators(KAP_Project* project, const KapFile& file, const char* fileName);
 
 // The window [start, end) of project `project` (1, 2 or 3, in the show's order) at `showTime`:
 // true when it covers that time (compared as signed 64-bit values). *projectTime receives the

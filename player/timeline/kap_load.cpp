@@ -100,6 +100,14 @@ void LoadProjectFrom(KAP_Project* project, const KapFile& file, const char* file
         ifeLoad(&project->interfaces[i], path.c_str(), "textures");
     }
 
+    ProjectReplaceOperators(project, file, fileName);
+}
+
+void ProjectReplaceOperators(KAP_Project* project, const KapFile& file, const char* fileName) {
+    for (int32_t i = 0; project->operators && i < project->operatorcount; ++i)
+        if (project->operators[i].keys) SYS_MemFree(&project->operators[i].keys);
+    if (project->operators) SYS_MemFree(&project->operators);
+    project->operatorcount = 0;
     project->operators = static_cast<KAP_Operator*>(
         trackedArray(fileName, file.operators.size(), sizeof(KAP_Operator), "kap: kap_operator_array"));
     project->operatorcount = static_cast<int32_t>(file.operators.size());

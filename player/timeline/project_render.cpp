@@ -5,6 +5,7 @@
 
 #include "log/log.h"
 
+#include <chrono>
 #include <cmath>
 #include <set>
 
@@ -84,6 +85,8 @@ bool TimelineBufferIndexOk(const KAP_Operator& op, int index) {
     return false;
 }
 
+void (*operatorTimed)(const KAP_Project* project, int32_t op, uint64_t nanoseconds) = nullptr;
+
 void ProjectRender(const KAP_Project* project, float t) {
     if (!project || !project->operators) return;
     // Keys are active in whole project-time units: 500.6 still lies in a key that ends at 500.
@@ -91,6 +94,9 @@ void ProjectRender(const KAP_Project* project, float t) {
     for (int32_t o = 0; o < project->operatorcount; ++o) {
         const KAP_Operator& op = project->operators[o];
         if (!op.keys) continue;
+        const auto started =
+            operatorTimed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+        bool ran = false;
         for (int32_t k = 0; k < op.keycount; ++k) {
             const KAP_Key& key = op.keys[k];
             if (!(key.keystart <= unit && unit <= key.keyend)) continue;
@@ -98,6 +104,13 @@ void ProjectRender(const KAP_Project* project, float t) {
                                static_cast<float>(key.value1), static_cast<float>(key.value2),
                                static_cast<float>(key.value3), t);
             runOperator(*project, op, v);
+            ran = true;
+        }
+        if (ran && operatorTimed) {
+            const auto spent = std::chrono::steady_clock::now() - started;
+            operatorTimed(
+                project, o,
+                static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()));
         }
     }
 }

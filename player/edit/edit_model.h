@@ -1,0 +1,117 @@
+// The editor's model, apart from any drawing: the show's projects as documents (the checked file
+// records of kap_format.h), the selection, every edit as a command that can be undone and redone,
+// snapping to the beat grid, saving each project whole, and the autosave of unsaved edits. The
+// drawing (editor.h) reads the model and calls these functions; the model hands every change to
+// the player through one hook, so that the next frame shows it. No GL, no window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kap/kap_format.h"
+
+// The beat grid of the show: beats per minute and the show time of the first beat.
+struct EditTempo {
+    double bpm = 120.0;
+    double offsetMs = 0.0;
+};
+
+struct EditDocument {
+    std::string file; // the project file, a system path ("data\\part1.kap")
+    KapFile doc;
+    bool dirty = false;       // edited since it was loaded or saved
+    uint64_t changeCount = 0; // bumped by every change, undo and redo included
+    uint64_t autosavedAt = 0; // changeCount when the autosave was last written
+};
+
+struct EditSelection {
+    int project = -1; // -1: nothing selected
+    int op = -1;
+    int key = -1; // -1: the operator as a whole
+};
+
+struct EditModel {
+    std::vector<EditDocument> docs;
+    EditSelection selection;
+    EditTempo tempo;
+    // Every edit keeps the project's document before and after it (small records: a project is a
+    // few kilobytes), so that undo and redo are exact whatever the edit was.
+    struct Step {
+        int project;
+        KapFile before, after;
+        EditSelection selectionBefore, selectionAfter;
+        std::string label;
+        bool merges; // a drag: later steps of the same drag fold into this one
+    };
+    std::vector<Step> undo, redo;
+    // Hands project k's new document to the player (the player's records take the operators and
+    // keys at once); nothing while empty (tests of the model alone).
+    void (*apply)(void* user, int project, const KapFile& doc) = nullptr;
+    void* applyUser = nullptr;
+};
+
+// The most edits undo reaches back.
+constexpr size_t kEditUndoLimit = 500;
+
+// ---- Time -----------------------------------------------------------------------------------
+// Project time units (0..1000 across the window) and show milliseconds, for project `index`
+// (0 = the first project, whose time runs from the show's start).
+double EditUnitsToMs(const KapFile& doc, int index, double units);
+double EditMsToUnits(const KapFile& doc, int index, double ms);
+// The beat nearest to `ms` on the grid, in show milliseconds.
+double EditSnapMs(const EditTempo& tempo, double ms);
+// Bar (from 1) and beat within it (from 1) at `ms`, 4 beats to the bar.
+void EditBarBeat(const EditTempo& tempo, double ms, int* bar, int* beat);
+// The span of an operator's keys in project units (first key start, last key end); false when it
+// has no keys.
+bool EditOperatorSpan(const KapFile& doc, int op, int32_t* start, int32_t* end);
+
+// ---- Documents ------------------------------------------------------------------------------
+// Adds project `file` (a system path) read from disk. False with the reason when it does not load.
+bool EditOpen(EditModel& model, const std::string& file, std::string* why);
+
+// ---- Commands (each one undoable; false when it changes nothing or does not apply) ----------
+// Moves operator `op` of project `p` by `deltaUnits` project units (all its keys together).
+bool EditMoveOperator(EditModel& model, int p, int op, int32_t deltaUnits, bool drag = false);
+// Moves the start of its first key or the end of its last key to `units`, keeping the key at least
+// one unit long.
+bool EditResizeOperator(EditModel& model, int p, int op, bool atEnd, int32_t units, bool drag = false);
+// Sets a parameter field of the operator's type (by its field name in the operator table).
+bool EditSetParam(EditModel& model, int p, int op, const char* field, int value, bool drag = false);
+bool EditSetTarget(EditModel& model, int p, int op, int32_t target);
+// Moves the operator to another place in the drawing order (its layer).
+bool EditMoveLayer(EditModel& model, int p, int op, int to);
+// A new operator of `optype` over [startUnits, endUnits) with one key from 1000 to 1000, drawn
+// last; selected.
+bool EditAddOperator(EditModel& model, int p, int32_t optype, int32_t startUnits, int32_t endUnits);
+bool EditDuplicateOperator(EditModel& model, int p, int op);
+bool EditDeleteOperator(EditModel& model, int p, int op);
+// Keys of an operator.
+bool EditAddKey(EditModel& model, int p, int op, const KAP_Key& key);
+bool EditSetKey(EditModel& model, int p, int op, int key, const KAP_Key& value, bool drag = false);
+bool EditDeleteKey(EditModel& model, int p, int op, int key);
+// Ends a drag: the next drag step starts a step of its own.
+void EditEndDrag(EditModel& model);
+
+bool EditUndo(EditModel& model);
+bool EditRedo(EditModel& model);
+bool EditAnyDirty(const EditModel& model);
+
+// ---- Files ----------------------------------------------------------------------------------
+// Writes `bytes` to the Linux path `osPath` whole: a temporary file beside it, then a rename.
+bool EditWriteWhole(const std::string& osPath, const std::vector<uint8_t>& bytes, std::string* why);
+// Saves project p: its binary file whole, and (when `text` is given) the text form beside it
+// whole. Clears its dirty flag and removes its autosave.
+bool EditSave(EditModel& model, int p, std::string* why);
+// The autosave file of a project file: "<file>.autosave" (a binary project).
+std::string EditAutosavePath(const std::string& file);
+// Writes the autosave of every dirty project whose document changed since its last autosave.
+void EditAutosave(EditModel& model);
+// Whether project p has an autosave left by an editing session that did not save, and one that
+// differs from the file.
+bool EditHasRecovery(const EditModel& model, int p);
+// Takes the autosave back as an edit of project p (undoable); removes the autosave file.
+bool EditRecover(EditModel& model, int p, std::string* why);
+// Removes project p's autosave without taking it.
+void EditDiscardRecovery(const EditModel& model, int p);

@@ -1,0 +1,862 @@
+// The editor's windows over the show: transport, timeline, inspector and profiler, drawn with ImGui
+// in the window's overlay hook; the keys and mouse reach ImGui through the window's event filter.
+#include "edit/editor.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "blend/blend_modes.h"
+#include "edit/imgui_gl.h"
+#include "glider/ospath.h"
+#include "kap/kap_operators.h"
+#include "loop/show_steps.h"
+#include "loop/window.h"
+#include "timeline/kap.h"
+#include "timeline/timeline.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kAutosaveSeconds = 5.0;
+constexpr float kRowHeight = 16.0f;
+constexpr float kRulerHeight = 22.0f;
+constexpr float kEdgeGrip = 5.0f; // pixels at each end of a bar that resize it
+constexpr int kFrameHistory = 240;
+
+struct Drag {
+    enum Kind { None, Move, ResizeStart, ResizeEnd, Scrub } kind = None;
+    int project = -1, op = -1;
+    int32_t grabUnits = 0; // the project time under the mouse when the drag began
+    int32_t spanStart = 0, spanEnd = 0;
+};
+
+struct OpTime {
+    double ms = 0;
+    int project = 0, op = 0;
+};
+
+struct Editor {
+    EditModel* model = nullptr;
+    EditTransport transport;
+    bool started = false;
+    bool visible = true;
+    bool paused = false;
+    float speed = 1.0f;
+    bool loop = false;
+    uint32_t loopFrom = 0, loopTo = kShowEndTime;
+    uint32_t showTime = 0;
+    double viewFrom = 0, viewTo = kShowEndTime; // the timeline's visible span, ms
+    Drag drag;
+    Clock::time_point lastAutosave = Clock::now();
+    Clock::time_point lastFrame = Clock::now();
+    std::vector<float> frameMs = std::vector<float>(kFrameHistory, 0.0f);
+    int frameSlot = 0;
+    // Operator times of the frame being drawn, then summed over the last second.
+    std::map<std::pair<int, int>, double> frameOps, secondOps, lastSecondOps;
+    Clock::time_point secondStarted = Clock::now();
+    std::vector<time_t> fileTimes;
+    std::string message; // the last save or load message
+    bool askQuit = false, quitAllowed = false;
+    int askRecovery = -1;   // project whose autosave is offered back
+    int askDiskChange = -1; // project changed on disk while it has unsaved edits
+    // The mouse as its events told it: ImGui's SDL backend asks SDL for the pointer only while
+    // the window has the input focus, which a window without a window manager (or a test's
+    // events) never gets.
+    ImVec2 mouse{-1, -1};
+    bool mouseDown[3] = {};
+    bool mousePressed[3] = {}; // pressed since the last frame, so that a short click is not lost
+    std::map<std::pair<int, int>, ImVec4> bars; // where the last frame drew each operator's bar
+    ImVec4 ruler;
+};
+
+Editor ed;
+
+time_t fileTime(const std::string& file) {
+    struct stat st {};
+    return stat(glider::toOsPath(file).c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+void applyToPlayer(void*, int p, const KapFile& doc) {
+    if (KAP_Project* project = ShowProject(p)) ProjectReplaceOperators(project, doc, ShowProjectFile(p));
+}
+
+void profileOperator(const KAP_Project* project, int32_t op, uint64_t ns) {
+    for (int k = 0; k < kShowProjects; ++k)
+        if (ShowProject(k) == project) ed.frameOps[{k, op}] += static_cast<double>(ns) / 1e6;
+}
+
+// ---- Transport ------------------------------------------------------------------------------
+
+void seek(uint32_t ms) {
+    ms = std::min<uint32_t>(ms, kShowEndTime - 1);
+    if (ed.transport.seek) ed.transport.seek(ed.transport.user, ms);
+    ed.showTime = ms;
+}
+
+void setPaused(bool paused) {
+    ed.paused = paused;
+    if (ed.transport.setPaused) ed.transport.setPaused(ed.transport.user, paused);
+}
+
+void setLoop(bool on, uint32_t from, uint32_t to) {
+    ed.loop = on && from < to;
+    ed.loopFrom = from;
+    ed.loopTo = to;
+    if (ed.transport.setLoop) ed.transport.setLoop(ed.transport.user, ed.loop, from, to);
+}
+
+// ---- Saving -----------------------------------------------------------------------------------
+
+void saveAll() {
+    for (size_t p = 0; p < ed.model->docs.size(); ++p) {
+        if (!ed.model->docs[p].dirty) continue;
+        std::string why;
+        if (!EditSave(*ed.model, static_cast<int>(p), &why)) {
+            ed.message = "not saved: " + why;
+            return;
+        }
+        ed.fileTimes[p] = fileTime(ed.model->docs[p].file);
+    }
+    ed.message = "saved";
+}
+
+// ---- Timeline ---------------------------------------------------------------------------------
+
+ImU32 colourOf(int32_t optype) {
+    switch (optype) {
+    case KAP_OP_SCENE:
+    case KAP_OP_OBJECT_ROTATION:
+    case KAP_OP_CAMERA_FOV:
+        return IM_COL32(70, 120, 200, 255);
+    case KAP_OP_SHADER_A:
+    case KAP_OP_SHADER_B:
+    case KAP_OP_BLUR:
+    case KAP_OP_GRAB:
+    case KAP_OP_BUFFER_OVERLAY:
+        return IM_COL32(150, 90, 190, 255);
+    case KAP_OP_CLEAR:
+    case KAP_OP_VIEWPORT:
+    case KAP_OP_INTERFACE:
+    case KAP_OP_NOISE:
+        return IM_COL32(70, 160, 90, 255);
+    default:
+        return KapOperatorTypeOf(optype) ? IM_COL32(210, 130, 50, 255) : IM_COL32(120, 120, 120, 255);
+    }
+}
+
+float xOf(double ms, float left, float width) {
+    return left + static_cast<float>((ms - ed.viewFrom) / (ed.viewTo - ed.viewFrom)) * width;
+}
+
+double msOf(float x, float left, float width) {
+    return ed.viewFrom + (x - left) / width * (ed.viewTo - ed.viewFrom);
+}
+
+// The project time under show time `ms`, snapped to the beat unless Shift is held.
+int32_t unitsAt(int p, double ms) {
+    if (!ImGui::GetIO().KeyShift) ms = EditSnapMs(ed.model->tempo, ms);
+    return static_cast<int32_t>(std::lround(EditMsToUnits(ed.model->docs[p].doc, p, ms)));
+}
+
+void drawRuler(ImDrawList* dl, ImVec2 origin, float width) {
+    const EditTempo& tempo = ed.model->tempo;
+    const double beat = 60000.0 / tempo.bpm;
+    const double pixelsPerBeat = beat / (ed.viewTo - ed.viewFrom) * width;
+    dl->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + kRulerHeight), IM_COL32(35, 35, 40, 255));
+    const long long first = static_cast<long long>(std::floor((ed.viewFrom - tempo.offsetMs) / beat));
+    const long long last = static_cast<long long>(std::ceil((ed.viewTo - tempo.offsetMs) / beat));
+    // Bar numbers at least 32 pixels apart: every bar, or every 2nd, 4th, 8th ... when zoomed out.
+    long long labelBars = 1;
+    while (pixelsPerBeat * 4 * labelBars < 32 && labelBars < 1024)
+        labelBars *= 2;
+    for (long long b = std::max(0LL, first); b <= last; ++b) {
+        const bool bar = b % 4 == 0;
+        const bool labelled = bar && (b / 4) % labelBars == 0;
+        if (!bar && pixelsPerBeat < 6) continue;
+        if (bar && !labelled && pixelsPerBeat * 4 < 6) continue;
+        const float x = xOf(tempo.offsetMs + b * beat, origin.x, width);
+        dl->AddLine(ImVec2(x, origin.y + (labelled ? 0
+                                          : bar    ? 8
+                                                   : 14)),
+                    ImVec2(x, origin.y + kRulerHeight),
+                    labelled ? IM_COL32(220, 220, 220, 255)
+                    : bar    ? IM_COL32(150, 150, 150, 255)
+                             : IM_COL32(100, 100, 100, 255));
+        if (labelled) {
+            char label[24];
+            std::snprintf(label, sizeof label, "%lld", b / 4 + 1);
+            dl->AddText(ImVec2(x + 2, origin.y + 1), IM_COL32(220, 220, 220, 255), label);
+        }
+    }
+}
+
+void timelineWindow(float width, float height, float top) {
+    ImGui::SetNextWindowPos(ImVec2(0, top), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
+    ImGui::Begin("Timeline", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float labelWidth = 90.0f;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float left = origin.x + labelWidth;
+    const float span = std::max(50.0f, ImGui::GetContentRegionAvail().x - labelWidth);
+    ImGuiIO& io = ImGui::GetIO();
+
+    // The ruler: click to seek, drag to scrub.
+    ImGui::SetCursorScreenPos(ImVec2(left, origin.y));
+    ImGui::InvisibleButton("ruler", ImVec2(span, kRulerHeight));
+    if (ImGui::IsItemActive()) {
+        seek(static_cast<uint32_t>(std::clamp(msOf(io.MousePos.x, left, span), 0.0, kShowEndTime - 1.0)));
+    }
+    drawRuler(dl, ImVec2(left, origin.y), span);
+    ed.ruler = ImVec4(left, origin.y, left + span, origin.y + kRulerHeight);
+
+    // Zoom round the mouse with Ctrl and the wheel; pan with the middle button.
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
+        if (io.KeyCtrl && io.MouseWheel != 0) {
+            const double at = msOf(io.MousePos.x, left, span);
+            const double factor = io.MouseWheel > 0 ? 0.8 : 1.25;
+            const double from = at - (at - ed.viewFrom) * factor, to = at + (ed.viewTo - at) * factor;
+            if (to - from >= 500 && to - from <= 2 * kShowEndTime) {
+                ed.viewFrom = from;
+                ed.viewTo = to;
+            }
+        }
+        if (ImGui::IsMouseDragging(ImGuiMouseButton_Middle)) {
+            const double shift = io.MouseDelta.x / span * (ed.viewTo - ed.viewFrom);
+            ed.viewFrom -= shift;
+            ed.viewTo -= shift;
+        }
+    }
+
+    // The rows: one per operator of each project, in drawing order, under the project's name.
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + kRulerHeight + 2));
+    ImGui::BeginChild("rows", ImVec2(0, 0), false, io.KeyCtrl ? ImGuiWindowFlags_NoScrollWithMouse : 0);
+    ImDrawList* rows = ImGui::GetWindowDrawList();
+    ed.bars.clear();
+    const ImVec2 rowsOrigin = ImGui::GetCursorScreenPos();
+    float y = rowsOrigin.y;
+    const bool mouseFree = ed.drag.kind == Drag::None;
+    for (int p = 0; p < static_cast<int>(ed.model->docs.size()); ++p) {
+        const EditDocument& d = ed.model->docs[p];
+        const std::string title = FileNamePart(d.file) + (d.dirty ? " *" : "");
+        rows->AddRectFilled(ImVec2(origin.x, y), ImVec2(left + span, y + kRowHeight),
+                            IM_COL32(50, 50, 60, 255));
+        rows->AddText(ImVec2(origin.x + 2, y + 1), IM_COL32(255, 255, 255, 255), title.c_str());
+        // The project's window on the show clock.
+        rows->AddRectFilled(ImVec2(xOf(d.doc.starttime, left, span), y + 3),
+                            ImVec2(xOf(d.doc.endtime, left, span), y + kRowHeight - 3),
+                            IM_COL32(90, 90, 110, 255));
+        y += kRowHeight;
+        for (int o = 0; o < static_cast<int>(d.doc.operators.size()); ++o, y += kRowHeight) {
+            const KAP_Operator& op = d.doc.operators[o];
+            const bool selected = ed.model->selection.project == p && ed.model->selection.op == o;
+            if (selected)
+                rows->AddRectFilled(ImVec2(origin.x, y), ImVec2(left + span, y + kRowHeight),
+                                    IM_COL32(60, 60, 40, 255));
+            const char* name = op.opname[0] ? op.opname : KapOperatorName(op.optype);
+            rows->AddText(ImVec2(origin.x + 8, y + 1), IM_COL32(190, 190, 190, 255), name);
+            int32_t start = 0, end = 0;
+            if (!EditOperatorSpan(d.doc, o, &start, &end)) continue;
+            const float x0 = xOf(EditUnitsToMs(d.doc, p, start), left, span);
+            const float x1 = std::max(x0 + 2.0f, xOf(EditUnitsToMs(d.doc, p, end + 1), left, span));
+            rows->AddRectFilled(ImVec2(x0, y + 1), ImVec2(x1, y + kRowHeight - 1), colourOf(op.optype), 3.0f);
+            ed.bars[{p, o}] = ImVec4(x0, y, x1, y + kRowHeight);
+            if (selected)
+                rows->AddRect(ImVec2(x0, y + 1), ImVec2(x1, y + kRowHeight - 1), IM_COL32(255, 255, 120, 255),
+                              3.0f, 0, 2.0f);
+            rows->PushClipRect(ImVec2(x0, y), ImVec2(x1, y + kRowHeight), true);
+            rows->AddText(ImVec2(x0 + 3, y + 1), IM_COL32(255, 255, 255, 255), name);
+            rows->PopClipRect();
+            const bool over = io.MousePos.x >= x0 && io.MousePos.x <= x1 && io.MousePos.y >= y &&
+                              io.MousePos.y < y + kRowHeight && ImGui::IsWindowHovered();
+            if (!over || !mouseFree) continue;
+            ImGui::SetTooltip("%s (%s)\ntarget %d, %d keys", name, KapOperatorName(op.optype), op.target,
+                              static_cast<int>(d.doc.keys[o].size()));
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+                ed.model->selection = EditSelection{p, o, -1};
+                ed.drag.project = p;
+                ed.drag.op = o;
+                ed.drag.grabUnits = unitsAt(p, msOf(io.MousePos.x, left, span));
+                ed.drag.spanStart = start;
+                ed.drag.spanEnd = end;
+                ed.drag.kind = io.MousePos.x < x0 + kEdgeGrip   ? Drag::ResizeStart
+                               : io.MousePos.x > x1 - kEdgeGrip ? Drag::ResizeEnd
+                                                                : Drag::Move;
+            }
+        }
+    }
+    // A drag in progress: the operator follows the mouse on the beat grid, one undo step a drag.
+    if (ed.drag.kind != Drag::None) {
+        const int p = ed.drag.project, o = ed.drag.op;
+        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) || p >= static_cast<int>(ed.model->docs.size()) ||
+            o >= static_cast<int>(ed.model->docs[p].doc.operators.size())) {
+            EditEndDrag(*ed.model);
+            ed.drag = Drag{};
+        } else {
+            const int32_t at = unitsAt(p, msOf(io.MousePos.x, left, span));
+            int32_t start = 0, end = 0;
+            EditOperatorSpan(ed.model->docs[p].doc, o, &start, &end);
+            if (ed.drag.kind == Drag::Move)
+                EditMoveOperator(*ed.model, p, o, (ed.drag.spanStart + at - ed.drag.grabUnits) - start, true);
+            else if (ed.drag.kind == Drag::ResizeStart)
+                EditResizeOperator(*ed.model, p, o, false, at, true);
+            else if (ed.drag.kind == Drag::ResizeEnd)
+                EditResizeOperator(*ed.model, p, o, true, at - 1, true);
+        }
+    }
+    ImGui::Dummy(ImVec2(span + labelWidth, y - rowsOrigin.y));
+    // The play head and the loop span over every row.
+    const float head = xOf(ed.showTime, left, span);
+    const float bottom = std::max(y, rowsOrigin.y + ImGui::GetWindowHeight());
+    if (ed.loop)
+        rows->AddRectFilled(ImVec2(xOf(ed.loopFrom, left, span), rowsOrigin.y),
+                            ImVec2(xOf(ed.loopTo, left, span), bottom), IM_COL32(255, 255, 255, 25));
+    rows->AddLine(ImVec2(head, rowsOrigin.y), ImVec2(head, bottom), IM_COL32(255, 60, 60, 255), 2.0f);
+    ImGui::EndChild();
+    dl->AddLine(ImVec2(head, origin.y), ImVec2(head, origin.y + kRulerHeight), IM_COL32(255, 60, 60, 255),
+                2.0f);
+    ImGui::End();
+}
+
+// ---- Transport window -------------------------------------------------------------------------
+
+void transportWindow(float width) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Always);
+    ImGui::Begin("Transport", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoTitleBar);
+    if (ImGui::Button(ed.paused ? "Play" : "Pause")) setPaused(!ed.paused);
+    ImGui::SameLine();
+    int bar = 1, beat = 1;
+    EditBarBeat(ed.model->tempo, ed.showTime, &bar, &beat);
+    ImGui::Text("%u.%03u s  bar %d.%d  %.0f fps", ed.showTime / 1000, ed.showTime % 1000, bar, beat,
+                ImGui::GetIO().Framerate);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(120);
+    if (ImGui::SliderFloat("speed", &ed.speed, 0.05f, 4.0f, "%.2f", ImGuiSliderFlags_Logarithmic) &&
+        ed.transport.setSpeed)
+        ed.transport.setSpeed(ed.transport.user, ed.speed);
+    ImGui::SameLine();
+    bool loop = ed.loop;
+    if (ImGui::Checkbox("loop", &loop)) setLoop(loop, ed.loopFrom, ed.loopTo);
+    ImGui::SameLine();
+    const EditSelection& s = ed.model->selection;
+    int32_t start = 0, end = 0;
+    const bool spanned =
+        s.project >= 0 && EditOperatorSpan(ed.model->docs[s.project].doc, s.op, &start, &end);
+    ImGui::BeginDisabled(!spanned);
+    if (ImGui::Button("loop selection") && spanned) {
+        const KapFile& doc = ed.model->docs[s.project].doc;
+        setLoop(true, static_cast<uint32_t>(std::max(0.0, EditUnitsToMs(doc, s.project, start))),
+                static_cast<uint32_t>(std::max(1.0, EditUnitsToMs(doc, s.project, end + 1))));
+        seek(ed.loopFrom);
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(ed.model->undo.empty());
+    if (ImGui::Button("undo")) EditUndo(*ed.model);
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(ed.model->redo.empty());
+    if (ImGui::Button("redo")) EditRedo(*ed.model);
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!EditAnyDirty(*ed.model));
+    if (ImGui::Button("save")) saveAll();
+    ImGui::EndDisabled();
+    if (!ed.message.empty()) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted(ed.message.c_str());
+    }
+    ImGui::End();
+}
+
+// ---- Inspector --------------------------------------------------------------------------------
+
+const char* curveName(int curve) {
+    switch (curve) {
+    case KAP_CURVE_LINEAR:
+        return "linear";
+    case KAP_CURVE_ROUNDED_PEAK:
+        return "rounded peak";
+    case KAP_CURVE_SHARP_PEAK:
+        return "sharp peak";
+    default:
+        return "other (linear)";
+    }
+}
+
+void inspectorWindow(float x, float y, float width, float height) {
+    ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Inspector");
+    EditSelection s = ed.model->selection;
+    if (s.project < 0 || s.project >= static_cast<int>(ed.model->docs.size()) || s.op < 0 ||
+        s.op >= static_cast<int>(ed.model->docs[s.project].doc.operators.size())) {
+        ImGui::TextUnformatted("Select an operator on the timeline.");
+        if (ImGui::CollapsingHeader("Add an operator")) {
+            for (const KapOperatorType& t : KAP_OPERATOR_TYPES) {
+                if (!ImGui::Selectable(t.name)) continue;
+                // Into the project that covers the play head, four beats long from the beat.
+                for (int p = 0; p < static_cast<int>(ed.model->docs.size()); ++p) {
+                    const KapFile& doc = ed.model->docs[p].doc;
+                    if (ed.showTime < static_cast<uint32_t>(std::max(0, doc.starttime)) ||
+                        ed.showTime >= static_cast<uint32_t>(std::max(0, doc.endtime)))
+                        continue;
+                    const double from = EditSnapMs(ed.model->tempo, ed.showTime);
+                    const int32_t a = static_cast<int32_t>(std::lround(EditMsToUnits(doc, p, from)));
+                    const int32_t b = static_cast<int32_t>(
+                        std::lround(EditMsToUnits(doc, p, from + 4 * 60000.0 / ed.model->tempo.bpm)));
+                    EditAddOperator(*ed.model, p, t.optype, a, std::max(a + 1, b));
+                    break;
+                }
+            }
+        }
+        ImGui::End();
+        return;
+    }
+    const KapFile& doc = ed.model->docs[s.project].doc;
+    const KAP_Operator& op = doc.operators[s.op];
+    ImGui::Text("%s, layer %d of %d", FileNamePart(ed.model->docs[s.project].file).c_str(), s.op,
+                static_cast<int>(doc.operators.size()));
+    ImGui::Text("type %d: %s", op.optype, KapOperatorName(op.optype));
+    if (op.opname[0]) ImGui::Text("name: %s", op.opname);
+    if (ImGui::Button("up") && s.op > 0) EditMoveLayer(*ed.model, s.project, s.op, s.op - 1);
+    ImGui::SameLine();
+    if (ImGui::Button("down") && s.op + 1 < static_cast<int>(doc.operators.size()))
+        EditMoveLayer(*ed.model, s.project, s.op, s.op + 1);
+    ImGui::SameLine();
+    if (ImGui::Button("duplicate")) EditDuplicateOperator(*ed.model, s.project, s.op);
+    ImGui::SameLine();
+    if (ImGui::Button("delete")) {
+        EditDeleteOperator(*ed.model, s.project, s.op);
+        ImGui::End();
+        return;
+    }
+    // The target: a scene or an interface of the project, by its file name, for the types that
+    // take one.
+    const bool scenes =
+        op.optype == KAP_OP_SCENE || op.optype == KAP_OP_OBJECT_ROTATION || op.optype == KAP_OP_CAMERA_FOV;
+    const bool interfaces = op.optype == KAP_OP_INTERFACE;
+    const std::vector<std::string>& names = scenes ? doc.scenePaths : doc.interfacePaths;
+    const std::string current = op.target >= 0 && op.target < static_cast<int32_t>(names.size())
+                                    ? FileNamePart(names[op.target])
+                                    : std::to_string(op.target);
+    if ((scenes || interfaces) && ImGui::BeginCombo(scenes ? "scene" : "interface", current.c_str())) {
+        for (int i = 0; i < static_cast<int>(names.size()); ++i)
+            if (ImGui::Selectable(FileNamePart(names[i]).c_str(), i == op.target))
+                EditSetTarget(*ed.model, s.project, s.op, i);
+        ImGui::EndCombo();
+    }
+    // Every parameter of the type by its name, from the one operator table.
+    if (const KapOperatorType* type = KapOperatorTypeOf(op.optype)) {
+        for (const KapParamField& f : type->params) {
+            int value = KapParam(op, f);
+            if (op.optype == KAP_OP_BUFFER_OVERLAY && std::strcmp(f.name, "blend") == 0) {
+                const char* shown = "unchanged";
+                for (const BlendCodeRow& row : BLEND_CODES)
+                    if (row.overlayCode == value) shown = row.name;
+                if (ImGui::BeginCombo(f.name, shown)) {
+                    for (const BlendCodeRow& row : BLEND_CODES)
+                        if (row.overlayCode >= 0 && ImGui::Selectable(row.name, row.overlayCode == value))
+                            EditSetParam(*ed.model, s.project, s.op, f.name, row.overlayCode);
+                    ImGui::EndCombo();
+                }
+                continue;
+            }
+            if (ImGui::DragInt(f.name, &value, 0.5f, 0, f.bits == 16 ? 65535 : 255))
+                EditSetParam(*ed.model, s.project, s.op, f.name, value, true);
+            if (ImGui::IsItemDeactivatedAfterEdit()) EditEndDrag(*ed.model);
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", f.meaning);
+        }
+    }
+    // The keys: times on the show clock, the curve, the three values.
+    ImGui::Separator();
+    const std::vector<KAP_Key>& keys = doc.keys[s.op];
+    const float unitNow = static_cast<float>(EditMsToUnits(doc, s.project, ed.showTime));
+    for (int k = 0; k < static_cast<int>(keys.size()); ++k) {
+        ImGui::PushID(k);
+        KAP_Key key = keys[k];
+        ImGui::Text("key %d: %.0f to %.0f ms", k, EditUnitsToMs(doc, s.project, key.keystart),
+                    EditUnitsToMs(doc, s.project, key.keyend + 1));
+        int range[2] = {key.keystart, key.keyend};
+        if (ImGui::DragInt2("units", range, 0.5f)) {
+            key.keystart = range[0];
+            key.keyend = std::max(range[0], range[1]);
+            EditSetKey(*ed.model, s.project, s.op, k, key, true);
+        }
+        if (ImGui::IsItemDeactivatedAfterEdit()) EditEndDrag(*ed.model);
+        if (ImGui::BeginCombo("curve", curveName(key.curve))) {
+            for (int c = KAP_CURVE_LINEAR; c <= KAP_CURVE_SHARP_PEAK; ++c)
+                if (ImGui::Selectable(curveName(c), c == key.curve)) {
+                    key.curve = static_cast<uint8_t>(c);
+                    EditSetKey(*ed.model, s.project, s.op, k, key);
+                }
+            ImGui::EndCombo();
+        }
+        int values[3] = {key.value1, key.value2, key.value3};
+        if (ImGui::DragInt3("values", values, 2.0f)) {
+            key.value1 = values[0];
+            key.value2 = values[1];
+            key.value3 = values[2];
+            EditSetKey(*ed.model, s.project, s.op, k, key, true);
+        }
+        if (ImGui::IsItemDeactivatedAfterEdit()) EditEndDrag(*ed.model);
+        const bool flicker = key.value1 == KAP_FLICKER_VALUE;
+        if (!flicker && key.keystart <= unitNow && unitNow <= key.keyend) {
+            const float now =
+                Envelope(key.curve, static_cast<float>(key.keystart), static_cast<float>(key.keyend),
+                         static_cast<float>(key.value1), static_cast<float>(key.value2),
+                         static_cast<float>(key.value3), unitNow);
+            ImGui::Text("now %.1f", now);
+            ImGui::SameLine();
+            if (ImGui::Button("set all three to now")) {
+                key.value1 = key.value2 = key.value3 = static_cast<int32_t>(std::lround(now));
+                EditSetKey(*ed.model, s.project, s.op, k, key);
+            }
+        } else if (flicker) {
+            ImGui::TextUnformatted("flickers (a random value every frame)");
+        }
+        if (ImGui::Button("delete key")) EditDeleteKey(*ed.model, s.project, s.op, k);
+        ImGui::PopID();
+        ImGui::Separator();
+    }
+    if (ImGui::Button("add a key at the play head")) {
+        KAP_Key key{};
+        key.keystart = static_cast<int32_t>(std::floor(unitNow));
+        key.keyend =
+            key.keystart +
+            std::max<int32_t>(
+                1, static_cast<int32_t>(std::lround(EditMsToUnits(
+                                            doc, s.project, ed.showTime + 60000.0 / ed.model->tempo.bpm)) -
+                                        key.keystart));
+        key.value1 = key.value2 = key.value3 = 1000;
+        EditAddKey(*ed.model, s.project, s.op, key);
+    }
+    ImGui::End();
+}
+
+// ---- Profiler ---------------------------------------------------------------------------------
+
+void profilerWindow(float x, float y) {
+    ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(300, 220), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Profiler");
+    float worst = 0, sum = 0;
+    for (float v : ed.frameMs) {
+        worst = std::max(worst, v);
+        sum += v;
+    }
+    ImGui::Text("frame %.1f ms average, %.1f ms slowest", sum / kFrameHistory, worst);
+    ImGui::PlotLines("##frames", ed.frameMs.data(), kFrameHistory, ed.frameSlot, nullptr, 0.0f,
+                     std::max(33.3f, worst), ImVec2(-1, 60));
+    ImGui::TextUnformatted("slowest operators of the last second (processor time):");
+    std::vector<OpTime> list;
+    for (const auto& [key, ms] : ed.lastSecondOps)
+        list.push_back({ms, key.first, key.second});
+    std::sort(list.begin(), list.end(), [](const OpTime& a, const OpTime& b) { return a.ms > b.ms; });
+    for (size_t i = 0; i < list.size() && i < 8; ++i) {
+        const OpTime& t = list[i];
+        const KapFile& doc = ed.model->docs[t.project].doc;
+        const char* name = t.op < static_cast<int>(doc.operators.size())
+                               ? (doc.operators[t.op].opname[0] ? doc.operators[t.op].opname
+                                                                : KapOperatorName(doc.operators[t.op].optype))
+                               : "?";
+        ImGui::Text("%7.2f ms  part%d #%d %s", t.ms, t.project + 1, t.op, name);
+    }
+    ImGui::End();
+}
+
+// ---- Questions --------------------------------------------------------------------------------
+
+void questions() {
+    if (ed.askRecovery >= 0) ImGui::OpenPopup("Recover");
+    if (ImGui::BeginPopupModal("Recover", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        const int p = ed.askRecovery;
+        ImGui::Text("%s has unsaved edits from an earlier session.", ed.model->docs[p].file.c_str());
+        std::string why;
+        if (ImGui::Button("take them back")) {
+            if (!EditRecover(*ed.model, p, &why)) ed.message = "not recovered: " + why;
+            ed.askRecovery = -1;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("discard them")) {
+            EditDiscardRecovery(*ed.model, p);
+            ed.askRecovery = -1;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    if (ed.askDiskChange >= 0) ImGui::OpenPopup("Changed on disk");
+    if (ImGui::BeginPopupModal("Changed on disk", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        const int p = ed.askDiskChange;
+        ImGui::Text("%s changed on disk while it has unsaved edits.", ed.model->docs[p].file.c_str());
+        if (ImGui::Button("keep my edits")) {
+            // The watcher showed the file's version; the edits go back on screen.
+            applyToPlayer(nullptr, p, ed.model->docs[p].doc);
+            ed.askDiskChange = -1;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("take the file's")) {
+            EditDocument& d = ed.model->docs[p];
+            EditModel fresh;
+            std::string why;
+            if (EditOpen(fresh, d.file, &why)) {
+                d.doc = fresh.docs[0].doc;
+                d.dirty = false;
+                ++d.changeCount;
+                d.autosavedAt = d.changeCount;
+                ed.model->undo.clear();
+                ed.model->redo.clear();
+            }
+            ed.askDiskChange = -1;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    if (ed.askQuit) ImGui::OpenPopup("Unsaved edits");
+    if (ImGui::BeginPopupModal("Unsaved edits", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted("Some projects have unsaved edits.");
+        const auto quit = [] {
+            ed.quitAllowed = true;
+            ed.askQuit = false;
+            SDL_Event event{};
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+            ImGui::CloseCurrentPopup();
+        };
+        if (ImGui::Button("save and quit")) {
+            saveAll();
+            if (!EditAnyDirty(*ed.model)) quit();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("quit without saving")) quit();
+        ImGui::SameLine();
+        if (ImGui::Button("stay")) {
+            ed.askQuit = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+}
+
+// ---- Hooks ------------------------------------------------------------------------------------
+
+void overlay(int width, int height) {
+    if (!ed.started) return;
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ed.mouse;
+    for (int b = 0; b < 3; ++b) {
+        io.MouseDown[b] = ed.mouseDown[b] || ed.mousePressed[b];
+        ed.mousePressed[b] = false;
+    }
+    ImGui::NewFrame();
+    if (ed.visible) {
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        transportWindow(w);
+        const float timelineHeight = std::max(160.0f, h * 0.38f);
+        timelineWindow(w, timelineHeight, h - timelineHeight);
+        inspectorWindow(w - 330, 40, 320, h - timelineHeight - 50);
+        profilerWindow(10, 40);
+    }
+    questions();
+    ImGui::Render();
+    ImGuiGLRender(ImGui::GetDrawData());
+}
+
+void trackMouse(const SDL_Event& event) {
+    const auto button = [](uint8_t b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : 2; };
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        ed.mouse = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        ed.mouse = ImVec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        ed.mouseDown[button(event.button.button)] = true;
+        ed.mousePressed[button(event.button.button)] = true;
+        break;
+    case SDL_MOUSEBUTTONUP:
+        ed.mouseDown[button(event.button.button)] = false;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) ed.mouse = ImVec2(-1, -1);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ctrl(const SDL_Event& e) {
+    return (e.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
+bool filter(const SDL_Event& event) {
+    if (!ed.started) return false;
+    // A close with unsaved edits asks first.
+    const bool closing =
+        event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
+        (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !ImGui::GetIO().WantTextInput);
+    if (closing && EditAnyDirty(*ed.model) && !ed.quitAllowed) {
+        ed.askQuit = true;
+        ed.visible = true;
+        return true;
+    }
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    trackMouse(event);
+    const ImGuiIO& io = ImGui::GetIO();
+    if (event.type == SDL_KEYDOWN && !io.WantTextInput) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_TAB) {
+            ed.visible = !ed.visible;
+            SDL_ShowCursor(ed.visible ? SDL_ENABLE : SDL_DISABLE);
+            return true;
+        }
+        if (key == SDLK_SPACE) {
+            setPaused(!ed.paused);
+            return true;
+        }
+        if (ctrl(event) && key == SDLK_z) {
+            if (event.key.keysym.mod & KMOD_SHIFT)
+                EditRedo(*ed.model);
+            else
+                EditUndo(*ed.model);
+            return true;
+        }
+        if (ctrl(event) && key == SDLK_s) {
+            saveAll();
+            return true;
+        }
+        if (key == SDLK_DELETE && ed.visible && ed.model->selection.op >= 0 && !io.WantCaptureKeyboard) {
+            EditDeleteOperator(*ed.model, ed.model->selection.project, ed.model->selection.op);
+            return true;
+        }
+    }
+    // What the editor's windows take does not reach the show (its seek keys, Escape).
+    if (ed.visible && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                       event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL))
+        return io.WantCaptureMouse;
+    if (ed.visible && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT))
+        return io.WantCaptureKeyboard;
+    return false;
+}
+
+} // namespace
+
+bool EditorStart(EditModel* model, const EditTransport& transport) {
+    SDL_Window* window = WindowHandle();
+    if (!model || !window) return false;
+    ed = Editor{};
+    ed.model = model;
+    ed.transport = transport;
+    if (!model->apply) model->apply = applyToPlayer;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // the layout is the editor's own, not a file beside the show
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().Alpha = 0.94f;
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext()) || !ImGuiGLInit()) {
+        ImGui::DestroyContext();
+        return false;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    for (const EditDocument& d : model->docs)
+        ed.fileTimes.push_back(fileTime(d.file));
+    for (int p = 0; p < static_cast<int>(model->docs.size()); ++p)
+        if (EditHasRecovery(*model, p)) {
+            ed.askRecovery = p;
+            break;
+        }
+    windowOverlay = overlay;
+    windowEventFilter = filter;
+    operatorTimed = profileOperator;
+    ed.started = true;
+    return true;
+}
+
+void EditorStop() {
+    if (!ed.started) return;
+    windowOverlay = nullptr;
+    windowEventFilter = nullptr;
+    operatorTimed = nullptr;
+    ImGuiGLShutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    ed.started = false;
+}
+
+void EditorAfterFrame(uint32_t showTime) {
+    if (!ed.started) return;
+    ed.showTime = showTime;
+    const Clock::time_point now = Clock::now();
+    ed.frameMs[ed.frameSlot] = std::chrono::duration<float, std::milli>(now - ed.lastFrame).count();
+    ed.frameSlot = (ed.frameSlot + 1) % kFrameHistory;
+    ed.lastFrame = now;
+    for (const auto& [key, ms] : ed.frameOps)
+        ed.secondOps[key] += ms;
+    ed.frameOps.clear();
+    if (now - ed.secondStarted >= std::chrono::seconds(1)) {
+        ed.lastSecondOps.swap(ed.secondOps);
+        ed.secondOps.clear();
+        ed.secondStarted = now;
+        // A project saved by another program: taken at once, or asked about over unsaved edits.
+        for (size_t p = 0; p < ed.model->docs.size() && p < ed.fileTimes.size(); ++p) {
+            const time_t t = fileTime(ed.model->docs[p].file);
+            if (t == ed.fileTimes[p]) continue;
+            ed.fileTimes[p] = t;
+            EditDocument& d = ed.model->docs[p];
+            if (d.dirty) {
+                ed.askDiskChange = static_cast<int>(p);
+                continue;
+            }
+            EditModel fresh;
+            std::string why;
+            if (EditOpen(fresh, d.file, &why)) d.doc = fresh.docs[0].doc;
+        }
+    }
+    if (std::chrono::duration<double>(now - ed.lastAutosave).count() >= kAutosaveSeconds) {
+        EditAutosave(*ed.model);
+        ed.lastAutosave = now;
+    }
+}
+
+bool EditorVisible() {
+    return ed.started && ed.visible;
+}
+
+bool EditorBar(int project, int op, float* x0, float* y0, float* x1, float* y1) {
+    const auto it = ed.bars.find({project, op});
+    if (it == ed.bars.end()) return false;
+    *x0 = it->second.x;
+    *y0 = it->second.y;
+    *x1 = it->second.z;
+    *y1 = it->second.w;
+    return true;
+}
+
+bool EditorRuler(float* x0, float* y0, float* x1, float* y1) {
+    if (ed.ruler.z <= ed.ruler.x) return false;
+    *x0 = ed.ruler.x;
+    *y0 = ed.ruler.y;
+    *x1 = ed.ruler.z;
+    *y1 = ed.ruler.w;
+    return true;
+}
