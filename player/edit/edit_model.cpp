@@ -12,6 +12,7 @@
 #include "glider/file_read.h"
 #include "glider/ospath.h"
 #include "kap/kap_operators.h"
+#include "kap/kap_text.h"
 #include "kap/kap_write.h"
 
 namespace {
@@ -63,30 +64,6 @@ void setParam(KAP_Operator& op, const KapParamField& f, int value) {
     if (f.bits == 16) op.params[f.offset + 1] = static_cast<uint8_t>((value >> 8) & 0xff);
 }
 
-// The document as the project writer takes it.
-KapProjectSpec specOf(const KapFile& f) {
-    KapProjectSpec s;
-    s.name = f.name;
-    s.starttime = f.starttime;
-    s.endtime = f.endtime;
-    s.reserved1 = f.reserved1;
-    s.reserved2 = f.reserved2;
-    s.scenes = f.scenePaths;
-    s.interfaces = f.interfacePaths;
-    for (size_t i = 0; i < f.operators.size(); ++i) {
-        const KAP_Operator& op = f.operators[i];
-        KapOperatorSpec o;
-        o.optype = op.optype;
-        o.target = op.target;
-        std::memcpy(o.params, op.params, sizeof o.params);
-        o.opname = std::string(op.opname, strnlen(op.opname, sizeof op.opname));
-        for (const KAP_Key& k : f.keys[i])
-            o.keys.push_back(KapKey(k.keystart, k.keyend, k.value1, k.value2, k.value3, k.curve));
-        s.operators.push_back(std::move(o));
-    }
-    return s;
-}
-
 bool readProject(const std::string& file, KapFile* out, std::string* why) {
     std::vector<uint8_t> bytes;
     if (int code = glider::readFile(file, &bytes, why)) return (void)code, false;
@@ -94,7 +71,7 @@ bool readProject(const std::string& file, KapFile* out, std::string* why) {
 }
 
 bool sameDocument(const KapFile& a, const KapFile& b) {
-    return KapWrite(specOf(a)) == KapWrite(specOf(b));
+    return KapWrite(a) == KapWrite(b);
 }
 
 } // namespace
@@ -343,7 +320,12 @@ bool EditWriteWhole(const std::string& osPath, const std::vector<uint8_t>& bytes
 bool EditSave(EditModel& m, int p, std::string* why) {
     if (p < 0 || p >= static_cast<int>(m.docs.size())) return false;
     EditDocument& d = m.docs[p];
-    if (!EditWriteWhole(glider::toOsPath(d.file), KapWrite(specOf(d.doc)), why)) return false;
+    // The binary first: it is what the player loads. Then its text twin, as the binary reads.
+    if (!EditWriteWhole(glider::toOsPath(d.file), KapWrite(d.doc), why)) return false;
+    const std::string text = KapToText(d.doc);
+    if (!EditWriteWhole(glider::toOsPath(d.file + std::string(KAP_TEXT_SUFFIX)),
+                        std::vector<uint8_t>(text.begin(), text.end()), why))
+        return false;
     d.dirty = false;
     d.autosavedAt = d.changeCount;
     std::remove(glider::toOsPath(EditAutosavePath(d.file)).c_str());
@@ -359,7 +341,7 @@ void EditAutosave(EditModel& m) {
         if (!d.dirty || d.autosavedAt == d.changeCount) continue;
         std::string why;
         // A failed autosave is tried again at the next turn; the edits stay in memory.
-        if (EditWriteWhole(glider::toOsPath(EditAutosavePath(d.file)), KapWrite(specOf(d.doc)), &why))
+        if (EditWriteWhole(glider::toOsPath(EditAutosavePath(d.file)), KapWrite(d.doc), &why))
             d.autosavedAt = d.changeCount;
     }
 }

@@ -101,8 +101,8 @@ bool EditAnyDirty(const EditModel& model);
 // ---- Files ----------------------------------------------------------------------------------
 // Writes `bytes` to the Linux path `osPath` whole: a temporary file beside it, then a rename.
 bool EditWriteWhole(const std::string& osPath, const std::vector<uint8_t>& bytes, std::string* why);
-// Saves project p: its binary file whole, and (when `text` is given) the text form beside it
-// whole. Clears its dirty flag and removes its autosave.
+// Saves project p: its binary file whole, then its text form whole beside it ("<file>.toml").
+// Clears its dirty flag and removes its autosave.
 bool EditSave(EditModel& model, int p, std::string* why);
 // The autosave file of a project file: "<file>.autosave" (a binary project).
 std::string EditAutosavePath(const std::string& file);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "glider/file_read.h"
+#include "kap/kap_text.h"
 #include "kap/kap_write.h"
 
 namespace {
@@ -214,7 +215,12 @@ TEST_F(EditModelTest, SaveWritesTheWholeFileAndLeavesNothingElse) {
     KapProjectSpec expected = sampleProject();
     KapSetParam(&expected.operators[0], KAP_P_CLEAR_R, 200);
     EXPECT_EQ(fileBytes(dir / "part2.kap"), KapWrite(expected));
+    // Its text twin beside it reads back to the same project.
+    KapFile fromText;
+    ASSERT_EQ(KapReadTextFile((dir / "part2.kap.toml").string(), &fromText, &why), 0) << why;
+    EXPECT_EQ(KapWrite(fromText), KapWrite(expected));
     EXPECT_FALSE(fs::exists(dir / "part2.kap.part"));
+    EXPECT_FALSE(fs::exists(dir / "part2.kap.toml.part"));
     // A save that cannot be written leaves the file as it was and the edits unsaved.
     ASSERT_TRUE(EditSetParam(model, 0, 0, "r", 100));
     model.docs[0].file = (dir / "no such folder" / "part2.kap").string();
