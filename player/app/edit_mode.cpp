@@ -50,6 +50,7 @@ bool EditModeStart(EditMode& mode, Preview& preview, bool music, std::string* wh
     mode.speed = preview.settings.speed;
     for (int k = 0; k < kShowProjects; ++k)
         if (!EditOpen(mode.model, ShowProjectFile(k), why)) return false;
+    if (!EditOpenTempo(mode.model, "data\\tempo.toml", why)) return false;
     // The show runs on past its last second only if the editor says so.
     preview.loop->endTime = UINT32_MAX;
     EditTransport transport;

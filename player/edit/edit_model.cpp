@@ -35,7 +35,7 @@ bool edit(EditModel& m, int p, const char* label, bool drag, const EditSelection
         m.undo.back().after = next;
         m.undo.back().selectionAfter = after;
     } else {
-        m.undo.push_back({p, d.doc, next, m.selection, after, label, drag});
+        m.undo.push_back({p, d.doc, next, m.tempo, m.tempo, m.selection, after, label, drag});
         if (m.undo.size() > kEditUndoLimit) m.undo.erase(m.undo.begin());
     }
     m.redo.clear();
@@ -44,6 +44,20 @@ bool edit(EditModel& m, int p, const char* label, bool drag, const EditSelection
     ++d.changeCount;
     m.selection = after;
     if (m.apply) m.apply(m.applyUser, p, d.doc);
+    return true;
+}
+
+// The same for the tempo map.
+template <typename Change> bool editTempo(EditModel& m, const char* label, Change change) {
+    TempoMap next = m.tempo;
+    if (!change(next)) return false;
+    std::stable_sort(next.markers.begin(), next.markers.end(),
+                     [](const TempoMarker& a, const TempoMarker& b) { return a.ms < b.ms; });
+    m.undo.push_back({-1, {}, {}, m.tempo, next, m.selection, m.selection, label, false});
+    if (m.undo.size() > kEditUndoLimit) m.undo.erase(m.undo.begin());
+    m.redo.clear();
+    m.tempo = std::move(next);
+    m.tempoDirty = true;
     return true;
 }
 
@@ -89,14 +103,14 @@ double EditMsToUnits(const KapFile& doc, int index, double ms) {
     return (ms - from) * 1000.0 / length;
 }
 
-double EditSnapMs(const EditTempo& tempo, double ms) {
+double EditSnapMs(const TempoMap& tempo, double ms) {
     const double beat = 60000.0 / (tempo.bpm > 0 ? tempo.bpm : 120.0);
-    return tempo.offsetMs + std::round((ms - tempo.offsetMs) / beat) * beat;
+    return tempo.firstBeatMs + std::round((ms - tempo.firstBeatMs) / beat) * beat;
 }
 
-void EditBarBeat(const EditTempo& tempo, double ms, int* bar, int* beat) {
+void EditBarBeat(const TempoMap& tempo, double ms, int* bar, int* beat) {
     const double length = 60000.0 / (tempo.bpm > 0 ? tempo.bpm : 120.0);
-    const long long n = static_cast<long long>(std::floor((ms - tempo.offsetMs) / length));
+    const long long n = static_cast<long long>(std::floor((ms - tempo.firstBeatMs) / length));
     const long long b = n >= 0 ? n : 0;
     *bar = static_cast<int>(b / 4 + 1);
     *beat = static_cast<int>(b % 4 + 1);
@@ -118,6 +132,13 @@ bool EditOpen(EditModel& model, const std::string& file, std::string* why) {
     d.file = file;
     if (!readProject(file, &d.doc, why)) return false;
     model.docs.push_back(std::move(d));
+    return true;
+}
+
+bool EditOpenTempo(EditModel& model, const std::string& file, std::string* why) {
+    if (TempoReadFile(file, &model.tempo, why) != 0) return false;
+    model.tempoFile = file;
+    model.tempoDirty = false;
     return true;
 }
 
@@ -257,6 +278,42 @@ bool EditDeleteKey(EditModel& m, int p, int op, int key) {
     });
 }
 
+bool EditSetTempo(EditModel& m, double bpm, double firstBeatMs) {
+    if (!(bpm > 0 && bpm <= 1000) || !(firstBeatMs >= 0) ||
+        (bpm == m.tempo.bpm && firstBeatMs == m.tempo.firstBeatMs))
+        return false;
+    return editTempo(m, "tempo", [&](TempoMap& t) {
+        t.bpm = bpm;
+        t.firstBeatMs = firstBeatMs;
+        return true;
+    });
+}
+
+bool EditAddMarker(EditModel& m, const std::string& name, uint32_t ms) {
+    return editTempo(m, "add marker", [&](TempoMap& t) {
+        t.markers.push_back({name, ms});
+        return true;
+    });
+}
+
+bool EditRenameMarker(EditModel& m, int marker, const std::string& name) {
+    if (marker < 0 || marker >= static_cast<int>(m.tempo.markers.size()) ||
+        m.tempo.markers[marker].name == name)
+        return false;
+    return editTempo(m, "rename marker", [&](TempoMap& t) {
+        t.markers[marker].name = name;
+        return true;
+    });
+}
+
+bool EditDeleteMarker(EditModel& m, int marker) {
+    if (marker < 0 || marker >= static_cast<int>(m.tempo.markers.size())) return false;
+    return editTempo(m, "delete marker", [&](TempoMap& t) {
+        t.markers.erase(t.markers.begin() + marker);
+        return true;
+    });
+}
+
 void EditEndDrag(EditModel& m) {
     if (!m.undo.empty()) m.undo.back().merges = false;
 }
@@ -266,6 +323,12 @@ bool EditUndo(EditModel& m) {
     EditModel::Step step = std::move(m.undo.back());
     m.undo.pop_back();
     step.merges = false;
+    if (step.project < 0) {
+        m.tempo = step.tempoBefore;
+        m.tempoDirty = true;
+        m.redo.push_back(std::move(step));
+        return true;
+    }
     EditDocument& d = m.docs[step.project];
     d.doc = step.before;
     d.dirty = true;
@@ -280,6 +343,12 @@ bool EditRedo(EditModel& m) {
     if (m.redo.empty()) return false;
     EditModel::Step step = std::move(m.redo.back());
     m.redo.pop_back();
+    if (step.project < 0) {
+        m.tempo = step.tempoAfter;
+        m.tempoDirty = true;
+        m.undo.push_back(std::move(step));
+        return true;
+    }
     EditDocument& d = m.docs[step.project];
     d.doc = step.after;
     d.dirty = true;
@@ -291,7 +360,21 @@ bool EditRedo(EditModel& m) {
 }
 
 bool EditAnyDirty(const EditModel& m) {
-    return std::any_of(m.docs.begin(), m.docs.end(), [](const EditDocument& d) { return d.dirty; });
+    return m.tempoDirty ||
+           std::any_of(m.docs.begin(), m.docs.end(), [](const EditDocument& d) { return d.dirty; });
+}
+
+bool EditSaveAll(EditModel& m, std::string* why) {
+    for (size_t p = 0; p < m.docs.size(); ++p)
+        if (m.docs[p].dirty && !EditSave(m, static_cast<int>(p), why)) return false;
+    if (m.tempoDirty && !m.tempoFile.empty()) {
+        const std::string text = TempoToText(m.tempo);
+        if (!EditWriteWhole(glider::toOsPath(m.tempoFile), std::vector<uint8_t>(text.begin(), text.end()),
+                            why))
+            return false;
+    }
+    m.tempoDirty = false;
+    return true;
 }
 
 bool EditWriteWhole(const std::string& osPath, const std::vector<uint8_t>& bytes, std::string* why) {

@@ -10,12 +10,7 @@
 #include <vector>
 
 #include "kap/kap_format.h"
-
-// The beat grid of the show: beats per minute and the show time of the first beat.
-struct EditTempo {
-    double bpm = 120.0;
-    double offsetMs = 0.0;
-};
+#include "tempo/tempo.h"
 
 struct EditDocument {
     std::string file; // the project file, a system path ("data\\part1.kap")
@@ -34,12 +29,16 @@ struct EditSelection {
 struct EditModel {
     std::vector<EditDocument> docs;
     EditSelection selection;
-    EditTempo tempo;
+    // The beat grid and the markers (data/tempo.toml), saved with the projects.
+    TempoMap tempo;
+    std::string tempoFile; // empty: the grid is not kept in a file (tests of the model alone)
+    bool tempoDirty = false;
     // Every edit keeps the project's document before and after it (small records: a project is a
     // few kilobytes), so that undo and redo are exact whatever the edit was.
     struct Step {
-        int project;
+        int project; // -1: the step changed the tempo map
         KapFile before, after;
+        TempoMap tempoBefore, tempoAfter;
         EditSelection selectionBefore, selectionAfter;
         std::string label;
         bool merges; // a drag: later steps of the same drag fold into this one
@@ -60,9 +59,9 @@ constexpr size_t kEditUndoLimit = 500;
 double EditUnitsToMs(const KapFile& doc, int index, double units);
 double EditMsToUnits(const KapFile& doc, int index, double ms);
 // The beat nearest to `ms` on the grid, in show milliseconds.
-double EditSnapMs(const EditTempo& tempo, double ms);
+double EditSnapMs(const TempoMap& tempo, double ms);
 // Bar (from 1) and beat within it (from 1) at `ms`, 4 beats to the bar.
-void EditBarBeat(const EditTempo& tempo, double ms, int* bar, int* beat);
+void EditBarBeat(const TempoMap& tempo, double ms, int* bar, int* beat);
 // The span of an operator's keys in project units (first key start, last key end); false when it
 // has no keys.
 bool EditOperatorSpan(const KapFile& doc, int op, int32_t* start, int32_t* end);
@@ -70,6 +69,8 @@ bool EditOperatorSpan(const KapFile& doc, int op, int32_t* start, int32_t* end);
 // ---- Documents ------------------------------------------------------------------------------
 // Adds project `file` (a system path) read from disk. False with the reason when it does not load.
 bool EditOpen(EditModel& model, const std::string& file, std::string* why);
+// Reads the tempo map from `file` (the defaults when it does not exist) and keeps it there on save.
+bool EditOpenTempo(EditModel& model, const std::string& file, std::string* why);
 
 // ---- Commands (each one undoable; false when it changes nothing or does not apply) ----------
 // Moves operator `op` of project `p` by `deltaUnits` project units (all its keys together).
@@ -91,12 +92,21 @@ bool EditDeleteOperator(EditModel& model, int p, int op);
 bool EditAddKey(EditModel& model, int p, int op, const KAP_Key& key);
 bool EditSetKey(EditModel& model, int p, int op, int key, const KAP_Key& value, bool drag = false);
 bool EditDeleteKey(EditModel& model, int p, int op, int key);
+// The beat grid: beats per minute (above 0, at most 1000) and the show time of the first beat.
+bool EditSetTempo(EditModel& model, double bpm, double firstBeatMs);
+// Markers on the show clock (kept in the tempo map, in time order).
+bool EditAddMarker(EditModel& model, const std::string& name, uint32_t ms);
+bool EditRenameMarker(EditModel& model, int marker, const std::string& name);
+bool EditDeleteMarker(EditModel& model, int marker);
 // Ends a drag: the next drag step starts a step of its own.
 void EditEndDrag(EditModel& model);
 
 bool EditUndo(EditModel& model);
 bool EditRedo(EditModel& model);
+// Whether any project or the tempo map has unsaved edits.
 bool EditAnyDirty(const EditModel& model);
+// Saves every project with unsaved edits and the tempo map; false with the first failure.
+bool EditSaveAll(EditModel& model, std::string* why);
 
 // ---- Files ----------------------------------------------------------------------------------
 // Writes `bytes` to the Linux path `osPath` whole: a temporary file beside it, then a rename.

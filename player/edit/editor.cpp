@@ -120,16 +120,11 @@ void setLoop(bool on, uint32_t from, uint32_t to) {
 // ---- Saving -----------------------------------------------------------------------------------
 
 void saveAll() {
-    for (size_t p = 0; p < ed.model->docs.size(); ++p) {
-        if (!ed.model->docs[p].dirty) continue;
-        std::string why;
-        if (!EditSave(*ed.model, static_cast<int>(p), &why)) {
-            ed.message = "not saved: " + why;
-            return;
-        }
+    std::string why;
+    const bool saved = EditSaveAll(*ed.model, &why);
+    for (size_t p = 0; p < ed.model->docs.size() && p < ed.fileTimes.size(); ++p)
         ed.fileTimes[p] = fileTime(ed.model->docs[p].file);
-    }
-    ed.message = "saved";
+    ed.message = saved ? "saved" : "not saved: " + why;
 }
 
 // ---- Timeline ---------------------------------------------------------------------------------
@@ -171,12 +166,12 @@ int32_t unitsAt(int p, double ms) {
 }
 
 void drawRuler(ImDrawList* dl, ImVec2 origin, float width) {
-    const EditTempo& tempo = ed.model->tempo;
+    const TempoMap& tempo = ed.model->tempo;
     const double beat = 60000.0 / tempo.bpm;
     const double pixelsPerBeat = beat / (ed.viewTo - ed.viewFrom) * width;
     dl->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + kRulerHeight), IM_COL32(35, 35, 40, 255));
-    const long long first = static_cast<long long>(std::floor((ed.viewFrom - tempo.offsetMs) / beat));
-    const long long last = static_cast<long long>(std::ceil((ed.viewTo - tempo.offsetMs) / beat));
+    const long long first = static_cast<long long>(std::floor((ed.viewFrom - tempo.firstBeatMs) / beat));
+    const long long last = static_cast<long long>(std::ceil((ed.viewTo - tempo.firstBeatMs) / beat));
     // Bar numbers at least 32 pixels apart: every bar, or every 2nd, 4th, 8th ... when zoomed out.
     long long labelBars = 1;
     while (pixelsPerBeat * 4 * labelBars < 32 && labelBars < 1024)
@@ -186,7 +181,7 @@ void drawRuler(ImDrawList* dl, ImVec2 origin, float width) {
         const bool labelled = bar && (b / 4) % labelBars == 0;
         if (!bar && pixelsPerBeat < 6) continue;
         if (bar && !labelled && pixelsPerBeat * 4 < 6) continue;
-        const float x = xOf(tempo.offsetMs + b * beat, origin.x, width);
+        const float x = xOf(tempo.firstBeatMs + b * beat, origin.x, width);
         dl->AddLine(ImVec2(x, origin.y + (labelled ? 0
                                           : bar    ? 8
                                                    : 14)),
@@ -221,6 +216,12 @@ void timelineWindow(float width, float height, float top) {
         seek(static_cast<uint32_t>(std::clamp(msOf(io.MousePos.x, left, span), 0.0, kShowEndTime - 1.0)));
     }
     drawRuler(dl, ImVec2(left, origin.y), span);
+    for (const TempoMarker& m : ed.model->tempo.markers) {
+        const float x = xOf(m.ms, left, span);
+        dl->AddTriangleFilled(ImVec2(x - 5, origin.y), ImVec2(x + 5, origin.y), ImVec2(x, origin.y + 8),
+                              IM_COL32(250, 210, 60, 255));
+        dl->AddText(ImVec2(x + 6, origin.y + 8), IM_COL32(250, 210, 60, 255), m.name.c_str());
+    }
     ed.ruler = ImVec4(left, origin.y, left + span, origin.y + kRulerHeight);
 
     // Zoom round the mouse with Ctrl and the wheel; pan with the middle button.
@@ -550,11 +551,48 @@ void inspectorWindow(float x, float y, float width, float height) {
     ImGui::End();
 }
 
+// ---- Markers and tempo -------------------------------------------------------------------------
+
+void markersWindow(float x, float y, float height) {
+    ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(300, height), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Markers");
+    float bpm = static_cast<float>(ed.model->tempo.bpm),
+          first = static_cast<float>(ed.model->tempo.firstBeatMs);
+    ImGui::SetNextItemWidth(80);
+    if (ImGui::DragFloat("bpm", &bpm, 0.1f, 1.0f, 1000.0f, "%.1f") && bpm > 0)
+        EditSetTempo(*ed.model, bpm, ed.model->tempo.firstBeatMs);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(80);
+    if (ImGui::DragFloat("first beat ms", &first, 1.0f, 0.0f, 124000.0f, "%.0f") && first >= 0)
+        EditSetTempo(*ed.model, ed.model->tempo.bpm, first);
+    if (ImGui::Button("add a marker at the play head"))
+        EditAddMarker(*ed.model, "marker " + std::to_string(ed.model->tempo.markers.size() + 1), ed.showTime);
+    for (int i = 0; i < static_cast<int>(ed.model->tempo.markers.size()); ++i) {
+        const TempoMarker& m = ed.model->tempo.markers[i];
+        ImGui::PushID(i);
+        if (ImGui::Button("go")) seek(m.ms);
+        ImGui::SameLine();
+        char name[128];
+        std::snprintf(name, sizeof name, "%s", m.name.c_str());
+        ImGui::SetNextItemWidth(120);
+        ImGui::InputText("##name", name, sizeof name);
+        if (ImGui::IsItemDeactivatedAfterEdit()) EditRenameMarker(*ed.model, i, name);
+        ImGui::SameLine();
+        ImGui::Text("%u.%03u s", m.ms / 1000, m.ms % 1000);
+        ImGui::SameLine();
+        const bool gone = ImGui::SmallButton("x") && EditDeleteMarker(*ed.model, i);
+        ImGui::PopID();
+        if (gone) break;
+    }
+    ImGui::End();
+}
+
 // ---- Profiler ---------------------------------------------------------------------------------
 
-void profilerWindow(float x, float y) {
+void profilerWindow(float x, float y, float height) {
     ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(300, 220), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(300, height), ImGuiCond_FirstUseEver);
     ImGui::Begin("Profiler");
     float worst = 0, sum = 0;
     for (float v : ed.frameMs) {
@@ -674,7 +712,10 @@ void overlay(int width, int height) {
         const float timelineHeight = std::max(160.0f, h * 0.38f);
         timelineWindow(w, timelineHeight, h - timelineHeight);
         inspectorWindow(w - 330, 40, 320, h - timelineHeight - 50);
-        profilerWindow(10, 40);
+        // The left column between the transport and the timeline: profiler above, markers below.
+        const float column = std::max(120.0f, h - timelineHeight - 50);
+        profilerWindow(10, 40, column * 0.5f - 5);
+        markersWindow(10, 40 + column * 0.5f + 5, column * 0.5f - 5);
     }
     questions();
     ImGui::Render();

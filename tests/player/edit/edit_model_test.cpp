@@ -181,10 +181,10 @@ TEST(EditTime, UnitsBeatsAndBars) {
     EXPECT_DOUBLE_EQ(EditUnitsToMs(shifted, 0, 100), 1000);
     EXPECT_DOUBLE_EQ(EditUnitsToMs(shifted, 2, 100), 11000);
 
-    const EditTempo show;            // 120 beats a minute from 0: a beat every 500 ms
-    const EditTempo offset{90, 100}; // a beat every 666.7 ms from 100 ms
+    const TempoMap show;                // 120 beats a minute from 0: a beat every 500 ms
+    const TempoMap offset{90, 100, {}}; // a beat every 666.7 ms from 100 ms
     struct {
-        const EditTempo& tempo;
+        const TempoMap& tempo;
         double ms, snapped;
         int bar, beat;
     } const cases[] = {
@@ -252,6 +252,38 @@ TEST_F(EditModelTest, UnsavedEditsAreOfferedBackFromTheAutosave) {
     EditModel third;
     ASSERT_TRUE(EditOpen(third, (dir / "part2.kap").string(), &why));
     EXPECT_FALSE(EditHasRecovery(third, 0));
+}
+
+TEST_F(EditModelTest, MarkersAndTheTempoAreEditsSavedWithTheShow) {
+    std::string why;
+    const std::string file = (dir / "tempo.toml").string();
+    ASSERT_TRUE(EditOpenTempo(model, file, &why)) << why;
+    EXPECT_EQ(model.tempo.bpm, 120) << "no file yet: the defaults";
+    ASSERT_TRUE(EditAddMarker(model, "drop", 32000));
+    ASSERT_TRUE(EditAddMarker(model, "rise", 16000));
+    ASSERT_TRUE(EditRenameMarker(model, 0, "lift"));
+    ASSERT_TRUE(EditSetTempo(model, 100, 20));
+    EXPECT_FALSE(EditSetTempo(model, 0, 20));
+    EXPECT_FALSE(EditRenameMarker(model, 5, "x"));
+    ASSERT_EQ(model.tempo.markers.size(), 2u);
+    EXPECT_EQ(model.tempo.markers[0].name, "lift") << "markers stay in time order";
+    EXPECT_TRUE(EditAnyDirty(model));
+    ASSERT_TRUE(EditUndo(model));
+    EXPECT_EQ(model.tempo.bpm, 120);
+    ASSERT_TRUE(EditUndo(model));
+    EXPECT_EQ(model.tempo.markers[0].name, "rise");
+    ASSERT_TRUE(EditRedo(model));
+    ASSERT_TRUE(EditRedo(model));
+    ASSERT_TRUE(EditSaveAll(model, &why)) << why;
+    EXPECT_FALSE(EditAnyDirty(model));
+    EditModel next;
+    ASSERT_TRUE(EditOpenTempo(next, file, &why)) << why;
+    EXPECT_EQ(next.tempo.bpm, 100);
+    EXPECT_EQ(next.tempo.firstBeatMs, 20);
+    ASSERT_EQ(next.tempo.markers.size(), 2u);
+    EXPECT_EQ(next.tempo.markers[1].name, "drop");
+    ASSERT_TRUE(EditDeleteMarker(next, 1));
+    EXPECT_EQ(next.tempo.markers.size(), 1u);
 }
 
 TEST(EditOpen, AProjectThatDoesNotLoadIsRefusedWithItsReason) {
