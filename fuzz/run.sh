@@ -29,6 +29,7 @@ targets=(
   "lang     fuzz/Base/fuzz_base_lang     fuzz/Base/corpus/lang"
   "cmdline  fuzz/player/fuzz_cmdline     fuzz/player/corpus/cmdline"
   "kap      fuzz/formats/fuzz_kap        fuzz/formats/corpus/kap"
+  "kap_text fuzz/formats/fuzz_kap_text   fuzz/formats/corpus/kap_text"
   "ife      fuzz/formats/fuzz_ife        fuzz/formats/corpus/ife"
   "music    fuzz/Audio/fuzz_music        fuzz/Audio/corpus/music"
   "scx      fuzz/formats/fuzz_scx        fuzz/formats/corpus/scx"

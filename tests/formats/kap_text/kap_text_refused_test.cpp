@@ -60,6 +60,19 @@ TEST(KapTextRefused, EachFaultIsNamedWithItsPlace) {
         // Not TOML at all.
         {"a value missing", {{2, "start_ms = "}}, 2, 12, "not TOML: "},
         {"a field twice", {{2, "start_ms = 0\nstart_ms = 1"}}, 3, 12, "not TOML: "},
+        // toml++ 3.3 asserted on this one, or assumed it away with NDEBUG.
+        {"a table header of three brackets",
+         {{6, "[[[operator]]]"}},
+         6,
+         3,
+         "not TOML: Error while parsing key: expected bare key starting character or string delimiter, saw "
+         "'['"},
+        // toml++ 3.3 asked a table with a hole about the character, undefined for U+00A1..U+0499.
+        {"a letter after a number",
+         {{2, "start_ms = 0\xc3\xa9"}},
+         2,
+         13,
+         "not TOML: Error while parsing decimal integer: expected digit, saw '\xc3\xa9'"},
         {"bytes that are not UTF-8", {{1, "name = '\xff'"}}, 1, 8, "not TOML: "},
         // The project's own fields.
         {"an unknown field",

@@ -304,6 +304,18 @@ keys = []
     EXPECT_STREQ(f.operators[0].opname, "");
 }
 
+// A multi-line string that goes on after a line-ending backslash with a letter outside ASCII:
+// toml++ 3.3 asked a table with a hole whether the letter is whitespace (undefined behaviour for
+// U+00A1..U+0499, which the sanitizer builds report).
+TEST(KapText, AMultiLineStringGoesOnWithAnyLetter) {
+    const char* text = "name = \"\"\"\\\n   \xc3\xa9t\xc3\xa9\"\"\"\n"
+                       "start_ms = 0\nend_ms = 1000\nscenes = []\ninterfaces = []\n";
+    KapFile f;
+    std::string why;
+    ASSERT_EQ(KapFromText(text, "letters.kap.toml", &f, &why), 0) << why;
+    EXPECT_EQ(f.name, "\xc3\xa9t\xc3\xa9");
+}
+
 TEST(KapText, ReadsATextFileAndNamesItInItsMessages) {
     const std::string dir = makeTempDir("kap_text_file", false);
     ASSERT_FALSE(dir.empty());
