@@ -101,7 +101,9 @@ struct KapOperatorBytes {
 // each. The last group holds the bytes no record names (what follows a short string's text in its
 // 256-byte field, the operators' own bytes, whatever follows the last key): KapWrite(KapFile) of
 // kap_write.h gives the parsed bytes back from them. Where that group is empty or shorter than its
-// lists, the missing bytes are zero and the opnames are those of `operators`.
+// lists, the missing bytes are zero. The opnames of `operators` are what counts: code that edits
+// the operators may leave `operatorBytes` as it is, and an operator's kept bytes then apply only
+// while their name is still its own (KapOperatorBytesOf).
 struct KapFile {
     std::string name;
     int32_t starttime = 0, endtime = 0, reserved1 = 0, reserved2 = 0;
@@ -117,6 +119,10 @@ struct KapFile {
     std::vector<KapOperatorBytes> operatorBytes; // one per operator
     std::vector<uint8_t> afterKeys;              // the bytes after the last key, all of them
 };
+
+// The bytes kept for operator i of `file`: nullptr where there are none, or where they are not its
+// own (their name is not the operator's opname, up to its first zero byte).
+const KapOperatorBytes* KapOperatorBytesOf(const KapFile& file, size_t i);
 
 // Decodes and checks a project file. Every count is checked against the bytes really there before
 // anything is taken: a negative count, or a count that the rest of the file cannot hold, fails.

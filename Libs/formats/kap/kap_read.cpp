@@ -64,6 +64,15 @@ std::string FileNamePart(std::string_view path) {
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
+const KapOperatorBytes* KapOperatorBytesOf(const KapFile& file, size_t i) {
+    if (i >= file.operators.size() || i >= file.operatorBytes.size()) return nullptr;
+    const KapOperatorBytes& own = file.operatorBytes[i];
+    const char* opname = file.operators[i].opname;
+    const std::string_view name(opname, strnlen(opname, KAP_SHORTSTRING));
+    const std::string_view kept(own.opname.data(), strnlen(own.opname.c_str(), own.opname.size()));
+    return kept == name ? &own : nullptr;
+}
+
 int KapParse(const uint8_t* data, size_t size, KapFile* out, std::string* why) {
     glider::ByteReader r(data, size);
     *out = KapFile{};

@@ -115,7 +115,7 @@ void operatorTable(Out& out, const KapFile& f, size_t i) {
     out.line(KAP_T_TYPE, type ? quoted(type->name) : std::to_string(op.optype));
     out.number(KAP_T_TARGET, op.target);
 
-    const KapOperatorBytes* own = i < f.operatorBytes.size() ? &f.operatorBytes[i] : nullptr;
+    const KapOperatorBytes* own = KapOperatorBytesOf(f, i);
     const std::string opname =
         own ? own->opname : std::string(op.opname, strnlen(op.opname, sizeof op.opname));
     if (!opname.empty()) textField(out, KAP_T_OPNAME, KAP_T_OPNAME_BYTES, opname);

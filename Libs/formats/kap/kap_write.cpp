@@ -77,7 +77,7 @@ std::vector<uint8_t> KapWrite(const KapFile& f) {
         writeShortField(w, f.interfacePaths[i], at(f.interfacePathsAfter, i));
     for (size_t i = 0; i < f.operators.size(); ++i) {
         const KAP_Operator& op = f.operators[i];
-        const KapOperatorBytes* own = at(f.operatorBytes, i);
+        const KapOperatorBytes* own = KapOperatorBytesOf(f, i);
         const std::vector<KAP_Key>* keys = at(f.keys, i);
         w.writeI32LE(op.optype);
         w.writeI32LE(op.target);

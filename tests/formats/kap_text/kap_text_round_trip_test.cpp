@@ -173,6 +173,46 @@ TEST(KapText, BytesNoRecordNamesComeBackAndShowAsTheirFields) {
     }
 }
 
+// Code that edits a parsed file (the editor) moves, adds and deletes operators and keys and may
+// leave the kept bytes where they were: every operator keeps its own name in the bytes and the text,
+// and kept bytes go with their own operator only (an operator out of step with them loses them).
+TEST(KapText, EditedOperatorsKeepTheirOwnNames) {
+    std::vector<uint8_t> bytes = KapWrite(smallProject());
+    bytes[kGrab + kKeyPointer] = 0xAB;          // the grab's key pointer
+    bytes[kNoise + kOpname + 1 + 5 + 1] = 0x0C; // a byte after the noise's name
+    KapFile parsed;
+    std::string why;
+    ASSERT_EQ(KapParse(bytes.data(), bytes.size(), &parsed, &why), 0) << why;
+    auto names = [](const KapFile& f) {
+        const std::vector<uint8_t> b = KapWrite(f);
+        KapFile back;
+        std::string why;
+        std::string list;
+        if (KapParse(b.data(), b.size(), &back, &why) != 0) return "KapParse: " + why;
+        for (size_t i = 0; i < back.operators.size(); ++i)
+            list += std::string(back.operators[i].opname) + (back.operatorBytes[i].keyPointer[0] ? "*" : "") +
+                    (back.operatorBytes[i].opnameAfter.empty() ? "" : "+") + " ";
+        return list;
+    };
+    EXPECT_EQ(names(parsed), "grab* noise+ ");
+    KapFile deleted = parsed; // the grab deleted
+    deleted.operators.erase(deleted.operators.begin());
+    deleted.keys.erase(deleted.keys.begin());
+    EXPECT_EQ(names(deleted), "noise ");
+    KapFile swapped = parsed;
+    std::swap(swapped.operators[0], swapped.operators[1]);
+    std::swap(swapped.keys[0], swapped.keys[1]);
+    EXPECT_EQ(names(swapped), "noise grab ");
+    KapFile added = parsed;
+    added.operators.insert(added.operators.begin(), parsed.operators[1]);
+    added.keys.insert(added.keys.begin(), parsed.keys[1]);
+    EXPECT_EQ(names(added), "noise grab noise ") << "shifted, they lose their kept bytes, never their names";
+    KapFile renamed = parsed;
+    std::snprintf(renamed.operators[1].opname, sizeof renamed.operators[1].opname, "hiss");
+    EXPECT_EQ(names(renamed), "grab* hiss ");
+    EXPECT_NE(KapToText(renamed).find("opname = 'hiss'"), std::string::npos) << KapToText(renamed);
+}
+
 TEST(KapText, NamesAndValuesComeFromTheOneTable) {
     KapProjectSpec p = smallProject();
     p.operators[1].keys[0].value1 = KAP_FLICKER_VALUE;
