@@ -61,6 +61,12 @@ template <typename Change> bool editTempo(EditModel& m, const char* label, Chang
     return true;
 }
 
+// The bytes a file keeps beside each operator (kap_format.h) follow their operator when operators
+// are inserted, removed or moved, so that a saved file keeps them with the right record.
+bool bytesInStep(const KapFile& f) {
+    return f.operatorBytes.size() == f.operators.size();
+}
+
 EditSelection selected(int p, int op, int key = -1) {
     return EditSelection{p, op, key};
 }
@@ -199,6 +205,11 @@ bool EditSetTarget(EditModel& m, int p, int op, int32_t target) {
 bool EditMoveLayer(EditModel& m, int p, int op, int to) {
     if (!validOp(m, p, op) || !validOp(m, p, to) || op == to) return false;
     return edit(m, p, "layer", false, selected(p, to), [&](KapFile& f) {
+        if (bytesInStep(f)) {
+            KapOperatorBytes bytes = f.operatorBytes[op];
+            f.operatorBytes.erase(f.operatorBytes.begin() + op);
+            f.operatorBytes.insert(f.operatorBytes.begin() + to, std::move(bytes));
+        }
         const KAP_Operator moved = f.operators[op];
         std::vector<KAP_Key> keys = f.keys[op];
         f.operators.erase(f.operators.begin() + op);
@@ -216,6 +227,7 @@ bool EditAddOperator(EditModel& m, int p, int32_t optype, int32_t startUnits, in
         KAP_Operator op{};
         op.optype = optype;
         std::snprintf(op.opname, sizeof op.opname, "%s", KapOperatorName(optype));
+        if (bytesInStep(f)) f.operatorBytes.push_back(KapOperatorBytes{op.opname, {}, {}});
         f.operators.push_back(op);
         KAP_Key key{};
         key.keystart = startUnits;
@@ -229,6 +241,7 @@ bool EditAddOperator(EditModel& m, int p, int32_t optype, int32_t startUnits, in
 bool EditDuplicateOperator(EditModel& m, int p, int op) {
     if (!validOp(m, p, op)) return false;
     return edit(m, p, "duplicate", false, selected(p, op + 1), [&](KapFile& f) {
+        if (bytesInStep(f)) f.operatorBytes.insert(f.operatorBytes.begin() + op + 1, f.operatorBytes[op]);
         const KAP_Operator copy = f.operators[op];
         const std::vector<KAP_Key> keys = f.keys[op];
         f.operators.insert(f.operators.begin() + op + 1, copy);
@@ -240,6 +253,7 @@ bool EditDuplicateOperator(EditModel& m, int p, int op) {
 bool EditDeleteOperator(EditModel& m, int p, int op) {
     if (!validOp(m, p, op)) return false;
     return edit(m, p, "delete", false, EditSelection{}, [&](KapFile& f) {
+        if (bytesInStep(f)) f.operatorBytes.erase(f.operatorBytes.begin() + op);
         f.operators.erase(f.operators.begin() + op);
         f.keys.erase(f.keys.begin() + op);
         return true;

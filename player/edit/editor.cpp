@@ -200,11 +200,16 @@ void drawRuler(ImDrawList* dl, ImVec2 origin, float width) {
 void timelineWindow(float width, float height, float top) {
     ImGui::SetNextWindowPos(ImVec2(0, top), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
+    // The show stays in sight between the bars: the window itself has no background, only the
+    // names and the ruler do (so the editor also covers fewer pixels, each of which a software
+    // rasteriser draws again every frame).
     ImGui::Begin("Timeline", nullptr,
-                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoBackground);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float labelWidth = 90.0f;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
+    dl->AddRectFilled(ImVec2(0, top), ImVec2(origin.x + labelWidth, top + height), IM_COL32(20, 20, 24, 230));
     const float left = origin.x + labelWidth;
     const float span = std::max(50.0f, ImGui::GetContentRegionAvail().x - labelWidth);
     ImGuiIO& io = ImGui::GetIO();
@@ -278,9 +283,10 @@ void timelineWindow(float width, float height, float top) {
             if (selected)
                 rows->AddRect(ImVec2(x0, y + 1), ImVec2(x1, y + kRowHeight - 1), IM_COL32(255, 255, 120, 255),
                               3.0f, 0, 2.0f);
-            rows->PushClipRect(ImVec2(x0, y), ImVec2(x1, y + kRowHeight), true);
-            rows->AddText(ImVec2(x0 + 3, y + 1), IM_COL32(255, 255, 255, 255), name);
-            rows->PopClipRect();
+            // Clipped on the processor: a clip rectangle of its own would cost a draw call a bar.
+            const ImVec4 clip(x0, y, x1 - 2, y + kRowHeight);
+            rows->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(x0 + 3, y + 1),
+                          IM_COL32(255, 255, 255, 255), name, nullptr, 0.0f, &clip);
             const bool over = io.MousePos.x >= x0 && io.MousePos.x <= x1 && io.MousePos.y >= y &&
                               io.MousePos.y < y + kRowHeight && ImGui::IsWindowHovered();
             if (!over || !mouseFree) continue;
@@ -556,6 +562,8 @@ void inspectorWindow(float x, float y, float width, float height) {
 void markersWindow(float x, float y, float height) {
     ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(300, height), ImGuiCond_FirstUseEver);
+    // Folded until asked for: every pixel the editor covers is drawn again each frame.
+    ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
     ImGui::Begin("Markers");
     float bpm = static_cast<float>(ed.model->tempo.bpm),
           first = static_cast<float>(ed.model->tempo.firstBeatMs);
@@ -593,6 +601,7 @@ void markersWindow(float x, float y, float height) {
 void profilerWindow(float x, float y, float height) {
     ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(300, height), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
     ImGui::Begin("Profiler");
     float worst = 0, sum = 0;
     for (float v : ed.frameMs) {
@@ -709,9 +718,9 @@ void overlay(int width, int height) {
     if (ed.visible) {
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         transportWindow(w);
-        const float timelineHeight = std::max(160.0f, h * 0.38f);
+        const float timelineHeight = std::max(160.0f, h * 0.34f);
         timelineWindow(w, timelineHeight, h - timelineHeight);
-        inspectorWindow(w - 330, 40, 320, h - timelineHeight - 50);
+        inspectorWindow(w - 310, 40, 300, std::min(260.0f, h - timelineHeight - 50));
         // The left column between the transport and the timeline: profiler above, markers below.
         const float column = std::max(120.0f, h - timelineHeight - 50);
         profilerWindow(10, 40, column * 0.5f - 5);
@@ -814,6 +823,9 @@ bool EditorStart(EditModel* model, const EditTransport& transport) {
     io.IniFilename = nullptr; // the layout is the editor's own, not a file beside the show
     ImGui::StyleColorsDark();
     ImGui::GetStyle().Alpha = 0.94f;
+    // A software rasteriser pays per triangle: shapes without their anti-aliasing fringes.
+    ImGui::GetStyle().AntiAliasedFill = false;
+    ImGui::GetStyle().AntiAliasedLines = false;
     if (!ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext()) || !ImGuiGLInit()) {
         ImGui::DestroyContext();
         return false;

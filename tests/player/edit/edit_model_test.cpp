@@ -254,6 +254,28 @@ TEST_F(EditModelTest, UnsavedEditsAreOfferedBackFromTheAutosave) {
     EXPECT_FALSE(EditHasRecovery(third, 0));
 }
 
+TEST_F(EditModelTest, BytesAFileKeepsBesideAnOperatorFollowItWhenOperatorsMove) {
+    // The meaningless key-pointer bytes of operator 1 carry a mark in the file.
+    std::vector<uint8_t> bytes = KapWrite(sampleProject());
+    const size_t pointerOf1 = KAP_HEADER_SIZE + KAP_PATH_SIZE + KAP_OPERATOR_SIZE + 4 + 4 + KAP_PARAM_BYTES;
+    bytes[pointerOf1] = 0xab;
+    std::string why;
+    ASSERT_TRUE(EditWriteWhole((dir / "part2.kap").string(), bytes, &why)) << why;
+    EditModel m;
+    ASSERT_TRUE(EditOpen(m, (dir / "part2.kap").string(), &why)) << why;
+    ASSERT_TRUE(EditMoveLayer(m, 0, 1, 0));
+    ASSERT_TRUE(EditDuplicateOperator(m, 0, 0));
+    ASSERT_TRUE(EditDeleteOperator(m, 0, 2));
+    ASSERT_TRUE(EditAddOperator(m, 0, KAP_OP_NOISE, 0, 10));
+    ASSERT_TRUE(EditSave(m, 0, &why)) << why;
+    const std::vector<uint8_t> saved = fileBytes(dir / "part2.kap");
+    const size_t pointerOf0 = KAP_HEADER_SIZE + KAP_PATH_SIZE + 4 + 4 + KAP_PARAM_BYTES;
+    ASSERT_GT(saved.size(), pointerOf0 + 2 * KAP_OPERATOR_SIZE);
+    EXPECT_EQ(saved[pointerOf0], 0xab) << "the moved operator kept its bytes";
+    EXPECT_EQ(saved[pointerOf0 + KAP_OPERATOR_SIZE], 0xab) << "and its copy";
+    EXPECT_EQ(saved[pointerOf0 + 2 * KAP_OPERATOR_SIZE], 0) << "the new operator has none";
+}
+
 TEST_F(EditModelTest, MarkersAndTheTempoAreEditsSavedWithTheShow) {
     std::string why;
     const std::string file = (dir / "tempo.toml").string();
