@@ -56,8 +56,8 @@ std::string FrameCaption(const FrameLoop& loop);
 // The seeks of the set key flags (right, left, Home, Page Down, Page Up), when
 // debugKeys is on.
 void FrameApplySeeks(FrameLoop& loop);
-// The state every frame starts from: depth test off, projection and model-view identity (model-view selected),
-// texturing on, lighting off, colour white. Does nothing when GL is not bound.
+// The state every frame starts from: depth test off, projection and model-view identity (model-view
+// selected), texturing on, lighting off, colour white. Does nothing when GL is not bound.
 void ResetFixedFunctionState();
 // The music's byte offset of a show time: ms x 44.1 x 4, rounded to the nearest integer (halves
 // to even), as an unsigned 32-bit value.

@@ -69,4 +69,3 @@ enum class IfeTexture {
 inline constexpr int IFE_BUFFERS = 8;
 // The kind of texture `name` is; for IfeTexture::Buffer the buffer index in *buffer.
 IfeTexture IfeTextureKindOf(std::string_view name, int* buffer = nullptr);
-

@@ -106,7 +106,8 @@ bool fail(IfeError* err, int code, int line, std::string what) {
 bool readText(LineReader& in, std::string* out, const char* item, IfeError* err) {
     std::string_view line;
     if (!in.next(&line))
-        return fail(err, IFE_ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+        return fail(err, IFE_ERR_EOF, in.atEnd(),
+                    std::string("file ends where the ") + item + " was expected");
     out->assign(line);
     return true;
 }
@@ -116,7 +117,8 @@ bool readText(LineReader& in, std::string* out, const char* item, IfeError* err)
 bool count(LineReader& in, int32_t* out, const char* item, int32_t min, size_t perItem, IfeError* err) {
     std::string_view line;
     if (!in.next(&line))
-        return fail(err, IFE_ERR_EOF, in.atEnd(), std::string("file ends where the ") + item + " was expected");
+        return fail(err, IFE_ERR_EOF, in.atEnd(),
+                    std::string("file ends where the ") + item + " was expected");
     if (!parseInt(line, out))
         return fail(err, IFE_ERR_NUMBER, in.line(),
                     std::string(item) + " \"" + std::string(line) + "\" is not a whole number");
@@ -198,4 +200,3 @@ IfeTexture IfeTextureKindOf(std::string_view name, int* buffer) {
     if (name == "white.tga") return IfeTexture::White;
     return IfeTexture::File;
 }
-
