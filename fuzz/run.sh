@@ -30,6 +30,7 @@ targets=(
   "cmdline  fuzz/player/fuzz_cmdline     fuzz/player/corpus/cmdline"
   "kap      fuzz/formats/fuzz_kap        fuzz/formats/corpus/kap"
   "kap_text fuzz/formats/fuzz_kap_text   fuzz/formats/corpus/kap_text"
+  "tempo    fuzz/formats/fuzz_tempo      fuzz/formats/corpus/tempo"
   "ife      fuzz/formats/fuzz_ife        fuzz/formats/corpus/ife"
   "music    fuzz/Audio/fuzz_music        fuzz/Audio/corpus/music"
   "scx      fuzz/formats/fuzz_scx        fuzz/formats/corpus/scx"

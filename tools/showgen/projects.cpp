@@ -7,9 +7,12 @@
 #include "show.h"
 
 #include "kap/kap_operators.h"
+#include "kap/kap_text.h"
 #include "kap/kap_write.h"
+#include "tempo/tempo.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace showgen {
 namespace {
@@ -270,15 +273,40 @@ Project part3() {
 
 } // namespace
 
+namespace {
+
+bool writeText(const std::string& path, const std::string& text, std::string* why) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (out.flush()) return true;
+    *why = "cannot write " + path;
+    return false;
+}
+
+} // namespace
+
 bool writeProjects(const std::string& outDir, std::string* why) {
     const std::pair<const char*, Project> files[] = {
         {"part1.kap", part1()}, {"part2.kap", part2()}, {"part3.kap", part3()}};
-    for (const auto& [name, project] : files)
-        if (!KapWriteFile(project.desc, outDir + "/data/" + name)) {
-            *why = "cannot write " + outDir + "/data/" + name;
+    for (const auto& [name, project] : files) {
+        const std::string path = outDir + "/data/" + name;
+        const std::vector<uint8_t> bytes = KapWrite(project.desc);
+        KapFile parsed;
+        std::string parseWhy;
+        if (!KapWriteFile(project.desc, path) ||
+            KapParse(bytes.data(), bytes.size(), &parsed, &parseWhy) != 0) {
+            *why = "cannot write " + path;
             return false;
         }
-    return true;
+        // The text twin the editor and --watch work with, made from the very bytes written.
+        if (!writeText(path + std::string(KAP_TEXT_SUFFIX), KapToText(parsed), why)) return false;
+    }
+    // The beat grid of the piece and a marker at each of its sections, for the editor.
+    TempoMap tempo;
+    tempo.bpm = kBpm;
+    for (const Section& section : songSections())
+        tempo.markers.push_back({section.name, static_cast<uint32_t>(section.firstBar * kBarMs)});
+    return writeText(outDir + "/data/" + std::string(TEMPO_FILE), TempoToText(tempo), why);
 }
 
 } // namespace showgen
