@@ -14,18 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/player.h"
 #include "edit/editor.h"
-#include "glider/ospath.h"
 #include "loop/frame_loop.h"
 #include "loop/show_steps.h"
 #include "loop/window.h"
 #include "paired.h"
-#include "startup/base.h"
+#include "show_start.h"
 #include "startup/gl.h"
-#include "startup/gx.h"
-#include "startup/im.h"
-#include "startup/registry.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -80,22 +75,7 @@ void shotOverlay(int w, int h) {
 }
 
 bool startShow(const std::string& dir) {
-    if (chdir(dir.c_str()) != 0) {
-        fprintf(stderr, "glider-editor-bench: cannot enter %s\n", dir.c_str());
-        return false;
-    }
-    const char* x = getenv("DISPLAY");
-    if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    BindBase(dir + "/Modules/Base-w32.so", {glider::toSystemPath(dir + "/glider")});
-    GLRegisterUnits();
-    RegisterWindowUnit();
-    RegisterImageUnit();
-    displayRequest.fullScreen = false;
-    displayRequest.hidden = true;
-    displayRequest.width = 800;
-    displayRequest.height = 600;
-    RunInitProcs();
-    if (!OpenAndLoadShow()) return false;
+    if (!startShowHidden(dir, "glider-editor-bench")) return false;
     std::string why;
     for (int k = 0; k < kShowProjects; ++k)
         if (!EditOpen(model, ShowProjectFile(k), &why)) {

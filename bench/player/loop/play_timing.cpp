@@ -13,15 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "glider/ospath.h"
 #include "loop/frame_loop.h"
-#include "app/player.h"
 #include "loop/window.h"
-#include "startup/base.h"
+#include "show_start.h"
 #include "startup/gl.h"
-#include "startup/gx.h"
-#include "startup/im.h"
-#include "startup/registry.h"
 
 namespace {
 
@@ -44,25 +39,7 @@ int main(int argc, char** argv) {
         else
             dir = argv[i];
     }
-    if (chdir(dir.c_str()) != 0) {
-        fprintf(stderr, "glider-play-timing: cannot enter %s\n", dir.c_str());
-        return 1;
-    }
-    const char* x = getenv("DISPLAY");
-    if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    BindBase(dir + "/Modules/Base-w32.so", {glider::toSystemPath(dir + "/glider")});
-    GLRegisterUnits();
-    RegisterWindowUnit();
-    RegisterImageUnit();
-    displayRequest.fullScreen = false;
-    displayRequest.hidden = true;
-    displayRequest.width = 800;
-    displayRequest.height = 600;
-    RunInitProcs();
-    if (!OpenAndLoadShow()) {
-        fprintf(stderr, "glider-play-timing: the show cannot open its window or load\n");
-        return 1;
-    }
+    if (!startShowHidden(dir, "glider-play-timing")) return 1;
 
     FrameLoop loop;
     loop.clock = RealClock();

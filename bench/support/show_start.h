@@ -1,0 +1,44 @@
+// The show started in-process as the player starts it, for the benchmarks that draw its frames
+// themselves: Base from the runtime folder, the GL, GX and IM units, a hidden 800 x 600 window,
+// and the show loaded. Links with glider_player.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/player.h"
+#include "glider/ospath.h"
+#include "loop/window.h"
+#include "startup/base.h"
+#include "startup/gl.h"
+#include "startup/gx.h"
+#include "startup/im.h"
+#include "startup/registry.h"
+
+// Starts the show of the runtime folder `dir` (made the current folder). False with a line on
+// standard error, under the program's name `program`, when it cannot.
+inline bool startShowHidden(const std::string& dir, const char* program) {
+    if (chdir(dir.c_str()) != 0) {
+        fprintf(stderr, "%s: cannot enter %s\n", program, dir.c_str());
+        return false;
+    }
+    const char* x = getenv("DISPLAY");
+    if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    BindBase(dir + "/Modules/Base-w32.so", {glider::toSystemPath(dir + "/glider")});
+    GLRegisterUnits();
+    RegisterWindowUnit();
+    RegisterImageUnit();
+    displayRequest.fullScreen = false;
+    displayRequest.hidden = true;
+    displayRequest.width = 800;
+    displayRequest.height = 600;
+    RunInitProcs();
+    if (!OpenAndLoadShow()) {
+        fprintf(stderr, "%s: the show cannot open its window or load\n", program);
+        return false;
+    }
+    return true;
+}
