@@ -305,6 +305,10 @@ void timelineWindow(float width, float height, float top) {
             }
         }
     }
+    // A click beside every bar lets go of the selection (the inspector then offers new operators).
+    if (ed.drag.kind == Drag::None && mouseFree && ImGui::IsWindowHovered() &&
+        ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.MousePos.x >= left)
+        ed.model->selection = EditSelection{};
     // A drag in progress: the operator follows the mouse on the beat grid, one undo step a drag.
     if (ed.drag.kind != Drag::None) {
         const int p = ed.drag.project, o = ed.drag.op;

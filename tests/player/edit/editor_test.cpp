@@ -213,6 +213,19 @@ TEST_F(EditorInWindow, TheRulerSeeksAndTabHidesTheEditor) {
     ASSERT_FALSE(seeks.to.empty());
     EXPECT_NEAR(seeks.to.back(), kShowEndTime / 4, 200);
 
+    // A click on a row beside its bar lets go of the selection.
+    model.selection = EditSelection{0, 0, -1};
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(EditorBar(0, 0, &x0, &y0, &x1, &y1));
+    mouseTo(r1 - 4, (y0 + y1) / 2);
+    frames(1);
+    button(true, r1 - 4, (y0 + y1) / 2);
+    frames(1);
+    button(false, r1 - 4, (y0 + y1) / 2);
+    frames(1);
+    EXPECT_EQ(model.selection.project, -1);
+    EXPECT_EQ(model.selection.op, -1);
+
     EXPECT_TRUE(EditorVisible());
     key(SDLK_TAB, 0);
     frames(1);
