@@ -372,8 +372,12 @@ void transportWindow(float width) {
     ImGui::BeginDisabled(!spanned);
     if (ImGui::Button("loop selection") && spanned) {
         const KapFile& doc = ed.model->docs[s.project].doc;
-        setLoop(true, static_cast<uint32_t>(std::max(0.0, EditUnitsToMs(doc, s.project, start))),
-                static_cast<uint32_t>(std::max(1.0, EditUnitsToMs(doc, s.project, end + 1))));
+        // Keys may lie outside the show (a project's own business): the span is held to the show.
+        const auto onShow = [](double ms) {
+            return static_cast<uint32_t>(std::clamp(ms, 0.0, double(kShowEndTime)));
+        };
+        setLoop(true, onShow(EditUnitsToMs(doc, s.project, start)),
+                onShow(EditUnitsToMs(doc, s.project, end + 1.0)));
         seek(ed.loopFrom);
     }
     ImGui::EndDisabled();
