@@ -503,6 +503,30 @@ void inspectorWindow(float x, float y, float width, float height) {
     ImGui::Separator();
     const std::vector<KAP_Key>& keys = doc.keys[s.op];
     const float unitNow = static_cast<float>(EditMsToUnits(doc, s.project, ed.showTime));
+    // The operator's value over its span as its keys shape it (the first active key at each point,
+    // as the operator runs once per active key; a flickering key is drawn at its middle, 500).
+    int32_t spanStart = 0, spanEnd = 0;
+    if (EditOperatorSpan(doc, s.op, &spanStart, &spanEnd)) {
+        constexpr int kPoints = 160;
+        float curve[kPoints];
+        float low = 0, high = 1000;
+        for (int i = 0; i < kPoints; ++i) {
+            const float u = spanStart + (spanEnd - spanStart + 1.0f) * i / (kPoints - 1);
+            curve[i] = 0;
+            for (const KAP_Key& key : keys) {
+                if (!(key.keystart <= std::trunc(u) && std::trunc(u) <= key.keyend)) continue;
+                curve[i] = key.value1 == KAP_FLICKER_VALUE
+                               ? 500.0f
+                               : Envelope(key.curve, static_cast<float>(key.keystart),
+                                          static_cast<float>(key.keyend), static_cast<float>(key.value1),
+                                          static_cast<float>(key.value2), static_cast<float>(key.value3), u);
+                break;
+            }
+            low = std::min(low, curve[i]);
+            high = std::max(high, curve[i]);
+        }
+        ImGui::PlotLines("##envelope", curve, kPoints, 0, "value over the span", low, high, ImVec2(-1, 60));
+    }
     for (int k = 0; k < static_cast<int>(keys.size()); ++k) {
         ImGui::PushID(k);
         KAP_Key key = keys[k];
