@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -22,6 +23,7 @@
 #include "kap/kap_operators.h"
 #include "loop/show_steps.h"
 #include "loop/window.h"
+#include "startup/gl.h"
 #include "timeline/kap.h"
 #include "timeline/timeline.h"
 
@@ -42,11 +44,6 @@ struct Drag {
     int32_t spanStart = 0, spanEnd = 0;
 };
 
-struct OpTime {
-    double ms = 0;
-    int project = 0, op = 0;
-};
-
 struct Editor {
     EditModel* model = nullptr;
     EditTransport transport;
@@ -65,6 +62,7 @@ struct Editor {
     int frameSlot = 0;
     // Operator times of the frame being drawn, then summed over the last second.
     std::map<std::pair<int, int>, double> frameOps, secondOps, lastSecondOps;
+    std::map<std::pair<int, int>, double> secondGLOps, lastSecondGLOps; // GL time, where measured
     Clock::time_point secondStarted = Clock::now();
     std::vector<time_t> fileTimes;
     std::string message; // the last save or load message
@@ -92,9 +90,84 @@ void applyToPlayer(void*, int p, const KapFile& doc) {
     if (KAP_Project* project = ShowProject(p)) ProjectReplaceOperators(project, doc, ShowProjectFile(p));
 }
 
-void profileOperator(const KAP_Project* project, int32_t op, uint64_t ns) {
+int projectIndexOf(const KAP_Project* project) {
     for (int k = 0; k < kShowProjects; ++k)
-        if (ShowProject(k) == project) ed.frameOps[{k, op}] += static_cast<double>(ns) / 1e6;
+        if (ShowProject(k) == project) return k;
+    return -1;
+}
+
+// GL time per operator through timer queries where the driver has them: a query around each
+// operator, read back frames later when its result is there (never waiting for it).
+struct GLTimer {
+    bool available = false;
+    std::vector<GLuint> free;
+    struct Pending {
+        GLuint query;
+        int project, op;
+    };
+    std::vector<Pending> pending;
+    bool running = false;
+    int project = -1, op = -1;
+};
+GLTimer glTimer;
+constexpr size_t kTimerQueries = 1024;
+
+void startGLTimer() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool core = version && (std::atof(version) >= 3.3);
+    const bool extension = extensions && std::strstr(extensions, "GL_ARB_timer_query");
+    glTimer = GLTimer{};
+    if (!glGenQueries || !glBeginQuery || !glEndQuery || !glGetQueryObjectuiv || !(core || extension)) return;
+    glTimer.free.resize(kTimerQueries);
+    glGenQueries(static_cast<GLsizei>(kTimerQueries), glTimer.free.data());
+    glTimer.available = true;
+}
+
+void stopGLTimer() {
+    if (!glTimer.available || !glDeleteQueries || !SDL_GL_GetCurrentContext()) return;
+    for (const GLTimer::Pending& p : glTimer.pending)
+        glTimer.free.push_back(p.query);
+    glDeleteQueries(static_cast<GLsizei>(glTimer.free.size()), glTimer.free.data());
+    glTimer = GLTimer{};
+}
+
+void operatorStarts(const KAP_Project* project, int32_t op) {
+    if (!glTimer.available || glTimer.running || glTimer.free.empty()) return;
+    glTimer.project = projectIndexOf(project);
+    if (glTimer.project < 0) return;
+    glTimer.op = op;
+    glBeginQuery(GL_TIME_ELAPSED, glTimer.free.back());
+    glTimer.running = true;
+}
+
+// Results that have come in since the last look, into the second's GL times.
+void collectGLTimes() {
+    size_t kept = 0;
+    for (const GLTimer::Pending& p : glTimer.pending) {
+        GLuint ready = 0;
+        glGetQueryObjectuiv(p.query, GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready) {
+            glTimer.pending[kept++] = p;
+            continue;
+        }
+        GLuint ns = 0;
+        glGetQueryObjectuiv(p.query, GL_QUERY_RESULT, &ns);
+        ed.secondGLOps[{p.project, p.op}] += ns / 1e6;
+        glTimer.free.push_back(p.query);
+    }
+    glTimer.pending.resize(kept);
+}
+
+void profileOperator(const KAP_Project* project, int32_t op, uint64_t ns) {
+    const int k = projectIndexOf(project);
+    if (k >= 0) ed.frameOps[{k, op}] += static_cast<double>(ns) / 1e6;
+    if (glTimer.running) {
+        glEndQuery(GL_TIME_ELAPSED);
+        glTimer.pending.push_back({glTimer.free.back(), glTimer.project, glTimer.op});
+        glTimer.free.pop_back();
+        glTimer.running = false;
+    }
 }
 
 // ---- Transport ------------------------------------------------------------------------------
@@ -643,19 +716,21 @@ void profilerWindow(float x, float y, float height) {
     ImGui::Text("frame %.1f ms average, %.1f ms slowest", sum / kFrameHistory, worst);
     ImGui::PlotLines("##frames", ed.frameMs.data(), kFrameHistory, ed.frameSlot, nullptr, 0.0f,
                      std::max(33.3f, worst), ImVec2(-1, 60));
-    ImGui::TextUnformatted("slowest operators of the last second (processor time):");
-    std::vector<OpTime> list;
-    for (const auto& [key, ms] : ed.lastSecondOps)
-        list.push_back({ms, key.first, key.second});
-    std::sort(list.begin(), list.end(), [](const OpTime& a, const OpTime& b) { return a.ms > b.ms; });
+    ImGui::TextUnformatted(glTimer.available ? "slowest operators of the last second (processor + GL time):"
+                                             : "slowest operators of the last second (processor time):");
+    const std::vector<EditorOperatorTime> list = EditorSlowestOperators();
     for (size_t i = 0; i < list.size() && i < 8; ++i) {
-        const OpTime& t = list[i];
+        const EditorOperatorTime& t = list[i];
+        if (t.project < 0 || t.project >= static_cast<int>(ed.model->docs.size())) continue;
         const KapFile& doc = ed.model->docs[t.project].doc;
         const char* name = t.op < static_cast<int>(doc.operators.size())
                                ? (doc.operators[t.op].opname[0] ? doc.operators[t.op].opname
                                                                 : KapOperatorName(doc.operators[t.op].optype))
                                : "?";
-        ImGui::Text("%7.2f ms  part%d #%d %s", t.ms, t.project + 1, t.op, name);
+        if (glTimer.available)
+            ImGui::Text("%6.2f + %6.2f ms  part%d #%d %s", t.processorMs, t.glMs, t.project + 1, t.op, name);
+        else
+            ImGui::Text("%7.2f ms  part%d #%d %s", t.processorMs, t.project + 1, t.op, name);
     }
     ImGui::End();
 }
@@ -873,6 +948,8 @@ bool EditorStart(EditModel* model, const EditTransport& transport) {
     windowOverlay = overlay;
     windowEventFilter = filter;
     operatorTimed = profileOperator;
+    operatorStarting = operatorStarts;
+    startGLTimer();
     ed.started = true;
     return true;
 }
@@ -882,6 +959,8 @@ void EditorStop() {
     windowOverlay = nullptr;
     windowEventFilter = nullptr;
     operatorTimed = nullptr;
+    operatorStarting = nullptr;
+    stopGLTimer();
     ImGuiGLShutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -897,10 +976,13 @@ void EditorAfterFrame(uint32_t showTime) {
     ed.lastFrame = now;
     for (const auto& [key, ms] : ed.frameOps)
         ed.secondOps[key] += ms;
+    if (glTimer.available) collectGLTimes();
     ed.frameOps.clear();
     if (now - ed.secondStarted >= std::chrono::seconds(1)) {
         ed.lastSecondOps.swap(ed.secondOps);
         ed.secondOps.clear();
+        ed.lastSecondGLOps.swap(ed.secondGLOps);
+        ed.secondGLOps.clear();
         ed.secondStarted = now;
         // A project saved by another program: taken at once, or asked about over unsaved edits.
         for (size_t p = 0; p < ed.model->docs.size() && p < ed.fileTimes.size(); ++p) {
@@ -921,6 +1003,21 @@ void EditorAfterFrame(uint32_t showTime) {
         EditAutosave(*ed.model);
         ed.lastAutosave = now;
     }
+}
+
+std::vector<EditorOperatorTime> EditorSlowestOperators() {
+    std::vector<EditorOperatorTime> list;
+    for (const auto& [key, ms] : ed.lastSecondOps) {
+        const auto gl = ed.lastSecondGLOps.find(key);
+        list.push_back({key.first, key.second, ms,
+                        !glTimer.available               ? -1.0
+                        : gl == ed.lastSecondGLOps.end() ? 0.0
+                                                         : gl->second});
+    }
+    std::sort(list.begin(), list.end(), [](const EditorOperatorTime& a, const EditorOperatorTime& b) {
+        return a.processorMs + std::max(0.0, a.glMs) > b.processorMs + std::max(0.0, b.glMs);
+    });
+    return list;
 }
 
 bool EditorVisible() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "edit/edit_model.h"
 
@@ -33,3 +34,12 @@ bool EditorVisible();
 // window pixels (for tests that drive the editor with the mouse). False when it was not drawn.
 bool EditorBar(int project, int op, float* x0, float* y0, float* x1, float* y1);
 bool EditorRuler(float* x0, float* y0, float* x1, float* y1);
+
+// One operator's share of the last whole second, as the profiler lists it.
+struct EditorOperatorTime {
+    int project = 0, op = 0;
+    double processorMs = 0;
+    double glMs = -1; // -1: the driver has no timer queries
+};
+// The operators that ran in the last whole second, slowest first.
+std::vector<EditorOperatorTime> EditorSlowestOperators();

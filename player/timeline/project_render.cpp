@@ -86,6 +86,7 @@ bool TimelineBufferIndexOk(const KAP_Operator& op, int index) {
 }
 
 void (*operatorTimed)(const KAP_Project* project, int32_t op, uint64_t nanoseconds) = nullptr;
+void (*operatorStarting)(const KAP_Project* project, int32_t op) = nullptr;
 
 void ProjectRender(const KAP_Project* project, float t) {
     if (!project || !project->operators) return;
@@ -103,6 +104,7 @@ void ProjectRender(const KAP_Project* project, float t) {
             float v = Envelope(key.curve, static_cast<float>(key.keystart), static_cast<float>(key.keyend),
                                static_cast<float>(key.value1), static_cast<float>(key.value2),
                                static_cast<float>(key.value3), t);
+            if (!ran && operatorStarting) operatorStarting(project, o);
             runOperator(*project, op, v);
             ran = true;
         }

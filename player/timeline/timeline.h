@@ -45,6 +45,9 @@ void ProjectRender(const KAP_Project* project, float t);
 // Called after each operator that ran in a ProjectRender, with the processor time its keys took
 // (GL work the driver defers is not in it); nothing while empty. The editor's profiler.
 extern void (*operatorTimed)(const KAP_Project* project, int32_t op, uint64_t nanoseconds);
+// Called before the first key of an operator runs in a ProjectRender (the profiler's GL timer
+// starts there); nothing while empty.
+extern void (*operatorStarting)(const KAP_Project* project, int32_t op);
 
 // The value of a key at project time t: value1 before keystart, value3 after keyend, value2 at the
 // middle, curved in between. A key whose value1 is -303 flickers: a random value in 0..999 on every

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "edit/editor.h"
@@ -233,6 +234,21 @@ TEST_F(EditorInWindow, TheRulerSeeksAndTabHidesTheEditor) {
     key(SDLK_TAB, 0);
     frames(1);
     EXPECT_TRUE(EditorVisible());
+}
+
+TEST_F(EditorInWindow, TheProfilerListsTheOperatorsThatRanInTheLastSecond) {
+    // Frames for a little over a second of real time at 45 s, where only part 2's clear runs.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1300);
+    while (std::chrono::steady_clock::now() < until)
+        frames(1);
+    const std::vector<EditorOperatorTime> list = EditorSlowestOperators();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].project, 1);
+    EXPECT_EQ(list[0].op, 0);
+    EXPECT_GT(list[0].processorMs, 0.0);
+    // llvmpipe has timer queries; a driver without them reports -1.
+    EXPECT_GE(list[0].glMs, 0.0);
+    EXPECT_EQ(glTestErrors(), 0u) << "the timer queries leave no GL error";
 }
 
 TEST_F(EditorInWindow, AQuitWithUnsavedEditsAsksFirst) {
