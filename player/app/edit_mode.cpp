@@ -1,9 +1,13 @@
 // The editor wired to the show: its documents, and its transport on the preview and the music.
 #include "app/edit_mode.h"
 
+#include "app/watch_reload.h"
 #include "edit/editor.h"
 #include "loop/show_steps.h"
 #include "music/sound.h"
+#include "timeline/kap.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -42,6 +46,35 @@ void setLoop(void* user, bool on, uint32_t from, uint32_t to) {
     PreviewSetLoop(*modeOf(user).preview, on, from, to);
 }
 
+// Every edit reaches the player here. Operators and keys are taken at once; an edit that names
+// another scene or interface loads the project again after the frame, through the same checked
+// load a saved file takes.
+void applyEdit(void* user, int p, const KapFile& doc) {
+    EditMode& mode = modeOf(user);
+    if (p < 0 || p >= static_cast<int>(mode.reloadDue.size())) return;
+    if (doc.scenePaths != mode.loadedScenes[p] || doc.interfacePaths != mode.loadedInterfaces[p]) {
+        mode.reloadDue[p] = true;
+        return;
+    }
+    if (KAP_Project* project = ShowProject(p)) ProjectReplaceOperators(project, doc, ShowProjectFile(p));
+}
+
+void reloadChangedProjects(EditMode& mode) {
+    for (size_t p = 0; p < mode.reloadDue.size(); ++p) {
+        if (!mode.reloadDue[p]) continue;
+        mode.reloadDue[p] = false;
+        const KapFile doc = mode.model.docs[p].doc;
+        std::string why;
+        if (ReloadProjectFrom(static_cast<int>(p), doc, ShowProjectFile(static_cast<int>(p)), &why) !=
+            ReloadResult::Reloaded) {
+            fprintf(stderr, "glider: --edit: %s; the show keeps the project as it was loaded\n", why.c_str());
+            continue;
+        }
+        mode.loadedScenes[p] = doc.scenePaths;
+        mode.loadedInterfaces[p] = doc.interfacePaths;
+    }
+}
+
 } // namespace
 
 bool EditModeStart(EditMode& mode, Preview& preview, bool music, std::string* why) {
@@ -51,6 +84,13 @@ bool EditModeStart(EditMode& mode, Preview& preview, bool music, std::string* wh
     for (int k = 0; k < kShowProjects; ++k)
         if (!EditOpen(mode.model, ShowProjectFile(k), why)) return false;
     if (!EditOpenTempo(mode.model, "data\\tempo.toml", why)) return false;
+    for (const EditDocument& d : mode.model.docs) {
+        mode.loadedScenes.push_back(d.doc.scenePaths);
+        mode.loadedInterfaces.push_back(d.doc.interfacePaths);
+        mode.reloadDue.push_back(false);
+    }
+    mode.model.apply = applyEdit;
+    mode.model.applyUser = &mode;
     // The show runs on past its last second only if the editor says so.
     preview.loop->endTime = UINT32_MAX;
     EditTransport transport;
@@ -71,6 +111,7 @@ void EditModeAfterFrame(EditMode& mode, uint32_t showTime) {
         setPaused(&mode, true);
         PreviewSeek(*mode.preview, kShowEndTime - 1);
     }
+    reloadChangedProjects(mode);
     EditorAfterFrame(mode.preview->loop->showTime);
 }
 

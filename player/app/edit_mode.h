@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/preview.h"
 #include "edit/edit_model.h"
@@ -14,6 +15,10 @@ struct EditMode {
     bool music = false; // the music can play (an output, speed 1)
     bool paused = false;
     double speed = 1.0;
+    // Per project: the scene and interface lists the player has loaded, and whether an edit
+    // changed them (the project is then loaded again after the frame, outside the editor's drawing).
+    std::vector<std::vector<std::string>> loadedScenes, loadedInterfaces;
+    std::vector<bool> reloadDue;
 };
 
 // Opens the projects into the model and starts the editor over the window. False with the reason

@@ -90,10 +90,21 @@ bool sameScene(const _SCX_SCENE& a, const _SCX_SCENE& b) {
 // Project k from its file or its text twin.
 ReloadResult reloadProject(int k, bool text, std::string* message) {
     const char* file = ShowProjectFile(k);
-    KAP_Project* project = ShowProject(k);
-    if (!file || !project) return ReloadResult::NotUsed;
+    if (!file || !ShowProject(k)) return ReloadResult::NotUsed;
     KapFile parsed;
     if (!readProject(k, text, &parsed, message)) return ReloadResult::Failed;
+    const std::string source = text ? std::string(file) + std::string(KAP_TEXT_SUFFIX) : std::string(file);
+    const ReloadResult result = ReloadProjectFrom(k, parsed, source, message);
+    if (result == ReloadResult::Reloaded) readFromText[k] = text;
+    return result;
+}
+
+} // namespace
+
+ReloadResult ReloadProjectFrom(int k, const KapFile& parsed, const std::string& source,
+                               std::string* message) {
+    KAP_Project* project = ShowProject(k);
+    if (!project) return ReloadResult::NotUsed;
     // What the loader would end the process for is checked first: every new scene and interface.
     for (const std::string& path : parsed.scenePaths) {
         const std::string name = FileNamePart(path);
@@ -105,16 +116,12 @@ ReloadResult reloadProject(int k, bool text, std::string* message) {
     for (const std::string& path : parsed.interfacePaths)
         if (!interfaceLoads("data\\" + FileNamePart(path), message)) return ReloadResult::Failed;
     KAP_Project fresh;
-    const std::string source = text ? std::string(file) + std::string(KAP_TEXT_SUFFIX) : std::string(file);
     LoadProjectFrom(&fresh, parsed, source.c_str());
     KAP_Project old = *project;
     *project = fresh;
     freeProject(&old);
-    readFromText[k] = text;
     return ReloadResult::Reloaded;
 }
-
-} // namespace
 
 ReloadResult ReloadProject(int k, std::string* message) {
     return reloadProject(k, false, message);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kap/kap_format.h"
+
 enum class ReloadResult {
     Reloaded,
     NotUsed, // the show does not use the file: nothing to do
@@ -19,6 +21,10 @@ ReloadResult ReloadProject(int k, std::string* message);
 // The same from the project's text twin (data\partN.kap.toml, kap/kap_text.h), read as the text
 // tools read it; a text that does not read fails with the reader's file, line and column.
 ReloadResult ReloadProjectText(int k, std::string* message);
+// Project k from a document already read and checked (`source` names it in messages), with the
+// scenes and interfaces it names; the same checks first, so that a document that would not load
+// leaves the project as it was.
+ReloadResult ReloadProjectFrom(int k, const KapFile& parsed, const std::string& source, std::string* message);
 // The scene file data\<name>: the scene cache's record and every project's copy of it.
 ReloadResult ReloadScene(const std::string& name, std::string* message);
 // The interface file data\<name> in every project that lists it, and the blur interfaces.

@@ -202,6 +202,26 @@ bool EditSetTarget(EditModel& m, int p, int op, int32_t target) {
     });
 }
 
+bool EditUseFile(EditModel& m, int p, int op, bool scene, const std::string& path) {
+    if (!validOp(m, p, op) || path.empty()) return false;
+    return edit(m, p, scene ? "scene" : "interface", false, selected(p, op), [&](KapFile& f) {
+        std::vector<std::string>& list = scene ? f.scenePaths : f.interfacePaths;
+        size_t at = 0;
+        while (at < list.size() && FileNamePart(list[at]) != FileNamePart(path))
+            ++at;
+        const bool added = at == list.size();
+        if (added) {
+            list.push_back(path);
+            // A path the file keeps bytes after (kept only for exact round trips) has none yet.
+            std::vector<std::vector<uint8_t>>& after = scene ? f.scenePathsAfter : f.interfacePathsAfter;
+            if (after.size() + 1 == list.size()) after.emplace_back();
+        }
+        if (!added && f.operators[op].target == static_cast<int32_t>(at)) return false;
+        f.operators[op].target = static_cast<int32_t>(at);
+        return true;
+    });
+}
+
 bool EditMoveLayer(EditModel& m, int p, int op, int to) {
     if (!validOp(m, p, op) || !validOp(m, p, to) || op == to) return false;
     return edit(m, p, "layer", false, selected(p, to), [&](KapFile& f) {

@@ -81,6 +81,10 @@ bool EditResizeOperator(EditModel& model, int p, int op, bool atEnd, int32_t uni
 // Sets a parameter field of the operator's type (by its field name in the operator table).
 bool EditSetParam(EditModel& model, int p, int op, const char* field, int value, bool drag = false);
 bool EditSetTarget(EditModel& model, int p, int op, int32_t target);
+// Points operator `op` at the scene (`scene`) or interface file `path`, written as the project
+// names its files ("data\\hall.scx"): its place in the project's list when the list names the
+// same file already, else the file joins the list.
+bool EditUseFile(EditModel& model, int p, int op, bool scene, const std::string& path);
 // Moves the operator to another place in the drawing order (its layer).
 bool EditMoveLayer(EditModel& model, int p, int op, int to);
 // A new operator of `optype` over [startUnits, endUnits) with one key from 1000 to 1000, drawn

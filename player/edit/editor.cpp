@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -473,6 +474,18 @@ void transportWindow(float width) {
     ImGui::End();
 }
 
+// The file names in the show's data folder that end in `ending`, sorted.
+std::vector<std::string> dataFiles(const char* ending) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("data", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > std::strlen(ending) && name.ends_with(ending)) files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 // ---- Inspector --------------------------------------------------------------------------------
 
 const char* curveName(int curve) {
@@ -548,6 +561,14 @@ void inspectorWindow(float x, float y, float width, float height) {
         for (int i = 0; i < static_cast<int>(names.size()); ++i)
             if (ImGui::Selectable(FileNamePart(names[i]).c_str(), i == op.target))
                 EditSetTarget(*ed.model, s.project, s.op, i);
+        // The other files of their kind in the show's data folder join the project when chosen.
+        ImGui::Separator();
+        for (const std::string& file : dataFiles(scenes ? ".scx" : ".ife")) {
+            const bool named = std::any_of(names.begin(), names.end(),
+                                           [&](const std::string& n) { return FileNamePart(n) == file; });
+            if (!named && ImGui::Selectable(file.c_str()))
+                EditUseFile(*ed.model, s.project, s.op, scenes, "data\\" + file);
+        }
         ImGui::EndCombo();
     }
     // Every parameter of the type by its name, from the one operator table.

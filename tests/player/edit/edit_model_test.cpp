@@ -276,6 +276,31 @@ TEST_F(EditModelTest, BytesAFileKeepsBesideAnOperatorFollowItWhenOperatorsMove) 
     EXPECT_EQ(saved[pointerOf0 + 2 * KAP_OPERATOR_SIZE], 0) << "the new operator has none";
 }
 
+TEST_F(EditModelTest, AFileChosenForAnOperatorJoinsTheProjectOnce) {
+    // Already named (by another folder's path): the operator points at it.
+    ASSERT_TRUE(EditSetTarget(model, 0, 1, 5));
+    ASSERT_TRUE(EditUseFile(model, 0, 1, true, "data\\storm.scx"));
+    EXPECT_EQ(doc().operators[1].target, 0);
+    EXPECT_EQ(doc().scenePaths.size(), 1u);
+    // A new one joins the list; chosen again, it is not added twice.
+    ASSERT_TRUE(EditUseFile(model, 0, 1, true, "data\\hall.scx"));
+    ASSERT_EQ(doc().scenePaths.size(), 2u);
+    EXPECT_EQ(doc().scenePaths[1], "data\\hall.scx");
+    EXPECT_EQ(doc().operators[1].target, 1);
+    EXPECT_FALSE(EditUseFile(model, 0, 1, true, "data\\hall.scx"));
+    ASSERT_TRUE(EditUseFile(model, 0, 0, false, "data\\title.ife"));
+    EXPECT_EQ(doc().interfacePaths, std::vector<std::string>{"data\\title.ife"});
+    // Undone, the lists are as they were; saved, the file names them.
+    ASSERT_TRUE(EditUndo(model));
+    EXPECT_TRUE(doc().interfacePaths.empty());
+    std::string why;
+    ASSERT_TRUE(EditSave(model, 0, &why)) << why;
+    KapFile saved;
+    const std::vector<uint8_t> bytes = fileBytes(dir / "part2.kap");
+    ASSERT_EQ(KapParse(bytes.data(), bytes.size(), &saved, &why), 0) << why;
+    EXPECT_EQ(saved.scenePaths, doc().scenePaths);
+}
+
 TEST_F(EditModelTest, MarkersAndTheTempoAreEditsSavedWithTheShow) {
     std::string why;
     const std::string file = (dir / "tempo.toml").string();
