@@ -193,6 +193,25 @@ bool EditSetParam(EditModel& m, int p, int op, const char* field, int value, boo
     });
 }
 
+bool EditSetColour(EditModel& m, int p, int op, int r, int g, int b, bool drag) {
+    if (!validOp(m, p, op)) return false;
+    const int32_t optype = m.docs[p].doc.operators[op].optype;
+    const KapParamField* fields[3] = {fieldOf(optype, "r"), fieldOf(optype, "g"), fieldOf(optype, "b")};
+    const int values[3] = {std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255)};
+    for (const KapParamField* f : fields)
+        if (!f || f->bits != 8) return false;
+    return edit(m, p, "colour", drag, selected(p, op), [&](KapFile& doc) {
+        KAP_Operator& o = doc.operators[op];
+        bool changed = false;
+        for (int i = 0; i < 3; ++i) {
+            if (KapParam(o, *fields[i]) == values[i]) continue;
+            setParam(o, *fields[i], values[i]);
+            changed = true;
+        }
+        return changed;
+    });
+}
+
 bool EditSetTarget(EditModel& m, int p, int op, int32_t target) {
     if (!validOp(m, p, op)) return false;
     return edit(m, p, "target", false, selected(p, op), [&](KapFile& f) {

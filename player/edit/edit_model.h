@@ -80,6 +80,8 @@ bool EditMoveOperator(EditModel& model, int p, int op, int32_t deltaUnits, bool 
 bool EditResizeOperator(EditModel& model, int p, int op, bool atEnd, int32_t units, bool drag = false);
 // Sets a parameter field of the operator's type (by its field name in the operator table).
 bool EditSetParam(EditModel& model, int p, int op, const char* field, int value, bool drag = false);
+// Sets the 8-bit r, g and b parameter fields of the operator's type together (one step).
+bool EditSetColour(EditModel& model, int p, int op, int r, int g, int b, bool drag = false);
 bool EditSetTarget(EditModel& model, int p, int op, int32_t target);
 // Points operator `op` at the scene (`scene`) or interface file `path`, written as the project
 // names its files ("data\\hall.scx"): its place in the project's list when the list names the

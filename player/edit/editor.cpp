@@ -571,8 +571,25 @@ void inspectorWindow(float x, float y, float width, float height) {
         }
         ImGui::EndCombo();
     }
-    // Every parameter of the type by its name, from the one operator table.
+    // Every parameter of the type by its name, from the one operator table; a type with 8-bit r, g
+    // and b fields (a colour) gets a colour picker over them too.
     if (const KapOperatorType* type = KapOperatorTypeOf(op.optype)) {
+        const KapParamField *red = nullptr, *green = nullptr, *blue = nullptr;
+        for (const KapParamField& f : type->params) {
+            if (f.bits != 8) continue;
+            if (std::strcmp(f.name, "r") == 0) red = &f;
+            if (std::strcmp(f.name, "g") == 0) green = &f;
+            if (std::strcmp(f.name, "b") == 0) blue = &f;
+        }
+        if (red && green && blue) {
+            float colour[3] = {KapParam(op, *red) / 255.0f, KapParam(op, *green) / 255.0f,
+                               KapParam(op, *blue) / 255.0f};
+            if (ImGui::ColorEdit3("rgb", colour, ImGuiColorEditFlags_Uint8))
+                EditSetColour(*ed.model, s.project, s.op, static_cast<int>(std::lround(colour[0] * 255)),
+                              static_cast<int>(std::lround(colour[1] * 255)),
+                              static_cast<int>(std::lround(colour[2] * 255)), true);
+            if (ImGui::IsItemDeactivatedAfterEdit()) EditEndDrag(*ed.model);
+        }
         for (const KapParamField& f : type->params) {
             int value = KapParam(op, f);
             if (op.optype == KAP_OP_BUFFER_OVERLAY && std::strcmp(f.name, "blend") == 0) {

@@ -91,6 +91,12 @@ TEST_F(EditModelTest, EveryCommandIsUndoneAndRedoneExactly) {
          [](const KapFile& f) { return f.keys[1][0].keystart == 50; }},
         {"param", [](EditModel& m) { return EditSetParam(m, 0, 0, "g", 99); },
          [](const KapFile& f) { return KapParam(f.operators[0], KAP_P_CLEAR_G) == 99; }},
+        {"colour", [](EditModel& m) { return EditSetColour(m, 0, 0, 1, 2, 300); },
+         [](const KapFile& f) {
+             return KapParam(f.operators[0], KAP_P_CLEAR_R) == 1 &&
+                    KapParam(f.operators[0], KAP_P_CLEAR_G) == 2 &&
+                    KapParam(f.operators[0], KAP_P_CLEAR_B) == 255;
+         }},
         {"target", [](EditModel& m) { return EditSetTarget(m, 0, 1, 3); },
          [](const KapFile& f) { return f.operators[1].target == 3; }},
         {"layer", [](EditModel& m) { return EditMoveLayer(m, 0, 1, 0); },
@@ -141,7 +147,9 @@ TEST_F(EditModelTest, CommandsThatChangeNothingOrDoNotApplyLeaveNoStep) {
     EXPECT_FALSE(EditMoveOperator(model, 0, 7, 5));
     EXPECT_FALSE(EditMoveOperator(model, 3, 0, 5));
     EXPECT_FALSE(EditSetParam(model, 0, 0, "no such field", 1));
-    EXPECT_FALSE(EditSetParam(model, 0, 0, "r", 10)); // already 10
+    EXPECT_FALSE(EditSetParam(model, 0, 0, "r", 10));     // already 10
+    EXPECT_FALSE(EditSetColour(model, 0, 0, 10, 20, 30)); // already so
+    EXPECT_FALSE(EditSetColour(model, 0, 1, 1, 2, 3));    // a scene has no colour
     EXPECT_FALSE(EditResizeOperator(model, 0, 1, true, 399));
     EXPECT_FALSE(EditAddOperator(model, 0, KAP_OP_CLEAR, 20, 20));
     EXPECT_FALSE(EditSetKey(model, 0, 1, 5, KAP_Key{}));
