@@ -1,6 +1,6 @@
 // The show's three projects. Each covers a window of the show clock; its keys sit on the music's
-// beats and sections (music.h). Part 1 and part 2 span 50 s (a project-time unit is 50 ms, a beat
-// 10 units), part 3 spans 25 s (a unit is 25 ms, a beat 20 units), so every beat lands on a whole
+// beats and sections (music.h). part1.kap and part2.kap span 50 s (a project-time unit is 50 ms, a beat
+// 10 units), part3.kap spans 25 s (a unit is 25 ms, a beat 20 units), so every beat lands on a whole
 // unit. Every frame starts with a clear of colour, depth and stencil (the shadowed scenes count
 // their volumes in a clean stencil), then the 3D scenes with their effects, then the 2D overlays.
 #include "music.h"

@@ -104,7 +104,7 @@ class WatchShow : public GLTest {
                 ASSERT_TRUE(IfeWriteFile(IfeInterfaceSpec{}, folder + "/data/" + name));
             ASSERT_TRUE(
                 KapWriteFile(clearProject("part1", 0, 40000, 10, 60, 200), folder + "/data/part1.kap"));
-            // Part 2 names two scenes (not drawn: its operator only clears), part 3 none.
+            // part2.kap names two scenes (not drawn: its operator only clears), part3.kap none.
             ASSERT_TRUE(writeFanScene(folder + "/data/fan.scx", 3));
             ASSERT_TRUE(writeFanScene(folder + "/data/other.scx", 5));
             KapProjectSpec second = clearProject("part2", 40000, 80000, 0, 200, 0);

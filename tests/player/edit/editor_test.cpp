@@ -60,7 +60,7 @@ class EditorInWindow : public GLTest {
                 ASSERT_TRUE(IfeWriteFile(IfeInterfaceSpec{}, folder + "/data/" + name));
             ASSERT_TRUE(
                 KapWriteFile(clearProject("part1", 0, 40000, 10, 60, 200, 0), folder + "/data/part1.kap"));
-            // Part 2: 40 ms a unit; its clear starts at unit 100 (44 s).
+            // part2.kap: 40 ms a unit; its clear starts at unit 100 (44 s).
             ASSERT_TRUE(KapWriteFile(clearProject("part2", 40000, 80000, 0, 200, 0, 100),
                                      folder + "/data/part2.kap"));
             ASSERT_TRUE(
