@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "base_api.h"
+#include "clear_project.h"
 #include "gl_test.h"
 #include "ife/ife_write.h"
 #include "kap/kap_write.h"
@@ -30,18 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A project that clears the whole picture to one colour over its window.
-KapProjectSpec clearProject(const char* name, int32_t start, int32_t end, uint8_t r, uint8_t g, uint8_t b) {
-    KapProjectSpec p;
-    p.name = name;
-    p.starttime = start;
-    p.endtime = end;
-    KapOperatorSpec clear = KapClear(r, g, b, true, true, false, false);
-    clear.keys.push_back(KapKey(0, 1000, 1000, 1000, 1000));
-    p.operators.push_back(clear);
-    return p;
-}
 
 // A scene of one triangle fan of `corners` vertices (corners - 2 faces) with a fixed camera.
 bool writeFanScene(const std::string& path, int corners) {

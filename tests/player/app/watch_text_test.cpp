@@ -12,6 +12,7 @@
 
 #include "app/watch.h"
 #include "base_api.h"
+#include "clear_project.h"
 #include "gl_test.h"
 #include "ife/ife_write.h"
 #include "im_test.h"
@@ -24,18 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A project that clears the whole picture to one colour over its window.
-KapProjectSpec clearProject(const char* name, int32_t start, int32_t end, uint8_t r, uint8_t g, uint8_t b) {
-    KapProjectSpec p;
-    p.name = name;
-    p.starttime = start;
-    p.endtime = end;
-    KapOperatorSpec clear = KapClear(r, g, b, true, true, false, false);
-    clear.keys.push_back(KapKey(0, 1000, 1000, 1000, 1000));
-    p.operators.push_back(clear);
-    return p;
-}
 
 // The same as a text written by hand (line 9 holds the parameters, r at column 16).
 std::string clearText(int r, int g, int b, const std::string& scenes = "",

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "clear_project.h"
 #include "edit/editor.h"
 #include "gl_test.h"
 #include "glider/file_read.h"
@@ -27,19 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A project that clears the picture to one colour over its window with one key from unit `from`.
-KapProjectSpec clearProject(const char* name, int32_t start, int32_t end, uint8_t r, uint8_t g, uint8_t b,
-                            int32_t from) {
-    KapProjectSpec p;
-    p.name = name;
-    p.starttime = start;
-    p.endtime = end;
-    KapOperatorSpec clear = KapClear(r, g, b, true, true, false, false);
-    clear.keys.push_back(KapKey(from, 1000, 1000, 1000, 1000));
-    p.operators.push_back(clear);
-    return p;
-}
 
 struct Seeks {
     std::vector<uint32_t> to;
