@@ -3,6 +3,8 @@
 
 #include "app/watch_reload.h"
 #include "edit/editor.h"
+#include "glider/ospath.h"
+#include "loop/clock.h"
 #include "loop/show_steps.h"
 #include "music/sound.h"
 #include "timeline/kap.h"
@@ -59,6 +61,12 @@ void applyEdit(void* user, int p, const KapFile& doc) {
     if (KAP_Project* project = ShowProject(p)) ProjectReplaceOperators(project, doc, ShowProjectFile(p));
 }
 
+// A file the editor saved: the player holds it already.
+void savedByEditor(void* user, const std::string& file) {
+    EditMode& mode = modeOf(user);
+    if (mode.watch) WatchOwnWrite(*mode.watch, glider::toOsPath(file), timeGetTime());
+}
+
 void reloadChangedProjects(EditMode& mode) {
     for (size_t p = 0; p < mode.reloadDue.size(); ++p) {
         if (!mode.reloadDue[p]) continue;
@@ -77,8 +85,9 @@ void reloadChangedProjects(EditMode& mode) {
 
 } // namespace
 
-bool EditModeStart(EditMode& mode, Preview& preview, bool music, std::string* why) {
+bool EditModeStart(EditMode& mode, Preview& preview, Watch* watch, bool music, std::string* why) {
     mode.preview = &preview;
+    mode.watch = watch;
     mode.music = music;
     mode.speed = preview.settings.speed;
     for (int k = 0; k < kShowProjects; ++k)
@@ -90,6 +99,7 @@ bool EditModeStart(EditMode& mode, Preview& preview, bool music, std::string* wh
         mode.reloadDue.push_back(false);
     }
     mode.model.apply = applyEdit;
+    mode.model.written = savedByEditor;
     mode.model.applyUser = &mode;
     // The show runs on past its last second only if the editor says so.
     preview.loop->endTime = UINT32_MAX;

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "app/preview.h"
+#include "app/watch.h"
 #include "edit/edit_model.h"
 
 struct EditMode {
     EditModel model;
     Preview* preview = nullptr;
-    bool music = false; // the music can play (an output, speed 1)
+    Watch* watch = nullptr; // told of the editor's own saves, so that they load nothing again
+    bool music = false;     // the music can play (an output, speed 1)
     bool paused = false;
     double speed = 1.0;
     // Per project: the scene and interface lists the player has loaded, and whether an edit
@@ -23,7 +25,7 @@ struct EditMode {
 
 // Opens the projects into the model and starts the editor over the window. False with the reason
 // when a project cannot be read or the editor cannot start (the show then plays without it).
-bool EditModeStart(EditMode& mode, Preview& preview, bool music, std::string* why);
+bool EditModeStart(EditMode& mode, Preview& preview, Watch* watch, bool music, std::string* why);
 // Called after every frame: the show's end, and the editor's own turn (profiler, autosave).
 void EditModeAfterFrame(EditMode& mode, uint32_t showTime);
 void EditModeStop(EditMode& mode);

@@ -250,7 +250,7 @@ int PlayerMain(int argc, char** argv) {
             fprintf(stderr, "glider: --watch: %s; the show plays without reloading\n", error.c_str());
         }
         if (options.edit) {
-            if (EditModeStart(edit, preview, watch.music, &error))
+            if (EditModeStart(edit, preview, turn.watch, watch.music, &error))
                 turn.edit = &edit;
             else
                 fprintf(stderr, "glider: --edit: %s; the show plays without the editor\n", error.c_str());

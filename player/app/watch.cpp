@@ -74,6 +74,10 @@ bool WatchStart(Watch& watch, FrameLoop& loop, const std::string& dataDir, const
     return true;
 }
 
+void WatchOwnWrite(Watch& watch, const std::string& key, uint32_t nowMs) {
+    watch.ownWrites[key] = nowMs;
+}
+
 void WatchPoll(Watch& watch, uint32_t nowMs) {
     if (watch.fd < 0) return;
     alignas(inotify_event) char buffer[16384];
@@ -89,7 +93,15 @@ void WatchPoll(Watch& watch, uint32_t nowMs) {
             const char* folder = e->wd == watch.dataWatch       ? "data"
                                  : e->wd == watch.texturesWatch ? "textures"
                                                                 : nullptr;
-            if (folder) watch.pending[std::string(folder) + "/" + name] = nowMs;
+            if (!folder) continue;
+            const std::string key = std::string(folder) + "/" + name;
+            const auto own = watch.ownWrites.find(key);
+            if (own != watch.ownWrites.end()) {
+                const bool ours = nowMs - own->second < kWatchOwnWriteMs;
+                watch.ownWrites.erase(own);
+                if (ours) continue;
+            }
+            watch.pending[key] = nowMs;
         }
     }
     std::vector<std::string> settled;

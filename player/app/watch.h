@@ -22,6 +22,9 @@ struct Watch {
     // Changed files not yet reloaded: "data/<name>" or "textures/<name>" -> real time of the last
     // change.
     std::map<std::string, uint32_t> pending;
+    // Files the program itself just wrote whole (the editor's saves): "data/<name>" -> real time of
+    // the write. Their next change event is the write itself, and reloads nothing.
+    std::map<std::string, uint32_t> ownWrites;
     FrameLoop* loop = nullptr; // its start time is moved by the time a reload takes
     // What the last reload said (for the tests): the line printed, and how many succeeded and
     // failed so far.
@@ -36,6 +39,10 @@ bool WatchStart(Watch& watch, FrameLoop& loop, const std::string& dataDir, const
 // Reads the changes that came in (never blocks) and reloads the files that have settled.
 // `nowMs` is the real clock.
 void WatchPoll(Watch& watch, uint32_t nowMs);
+// Tells the watcher that the program itself wrote `key` ("data/<name>") at real time `nowMs`, so
+// that the change it sees next (within kWatchOwnWriteMs) does not load the file again.
+void WatchOwnWrite(Watch& watch, const std::string& key, uint32_t nowMs);
+constexpr uint32_t kWatchOwnWriteMs = 2000;
 // Stops watching.
 void WatchStop(Watch& watch);
 // The frame hook of the preview (Preview::everyFrame) for a Watch.

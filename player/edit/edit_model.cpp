@@ -22,6 +22,13 @@ bool validOp(const EditModel& m, int p, int op) {
            op < static_cast<int>(m.docs[p].doc.operators.size());
 }
 
+// Keeps a new step for undo (the oldest goes beyond the limit); what was undone cannot be redone.
+void record(EditModel& m, EditModel::Step step) {
+    m.undo.push_back(std::move(step));
+    if (m.undo.size() > kEditUndoLimit) m.undo.erase(m.undo.begin());
+    m.redo.clear();
+}
+
 // Runs `change` on a copy of project p's document; when it reports a change, records the step and
 // hands the result to the player. A drag step folds into the previous step of the same drag.
 template <typename Change>
@@ -34,11 +41,10 @@ bool edit(EditModel& m, int p, const char* label, bool drag, const EditSelection
         m.undo.back().label == label) {
         m.undo.back().after = next;
         m.undo.back().selectionAfter = after;
+        m.redo.clear();
     } else {
-        m.undo.push_back({p, d.doc, next, m.tempo, m.tempo, m.selection, after, label, drag});
-        if (m.undo.size() > kEditUndoLimit) m.undo.erase(m.undo.begin());
+        record(m, {p, d.doc, next, m.tempo, m.tempo, m.selection, after, label, drag});
     }
-    m.redo.clear();
     d.doc = std::move(next);
     d.dirty = true;
     ++d.changeCount;
@@ -53,9 +59,7 @@ template <typename Change> bool editTempo(EditModel& m, const char* label, Chang
     if (!change(next)) return false;
     std::stable_sort(next.markers.begin(), next.markers.end(),
                      [](const TempoMarker& a, const TempoMarker& b) { return a.ms < b.ms; });
-    m.undo.push_back({-1, {}, {}, m.tempo, next, m.selection, m.selection, label, false});
-    if (m.undo.size() > kEditUndoLimit) m.undo.erase(m.undo.begin());
-    m.redo.clear();
+    record(m, {-1, {}, {}, m.tempo, next, m.selection, m.selection, label, false});
     m.tempo = std::move(next);
     m.tempoDirty = true;
     return true;
@@ -145,6 +149,18 @@ bool EditOpenTempo(EditModel& model, const std::string& file, std::string* why) 
     if (TempoReadFile(file, &model.tempo, why) != 0) return false;
     model.tempoFile = file;
     model.tempoDirty = false;
+    return true;
+}
+
+bool EditReadAgain(EditModel& m, int p, std::string* why) {
+    if (p < 0 || p >= static_cast<int>(m.docs.size())) return false;
+    EditDocument& d = m.docs[p];
+    KapFile fresh;
+    if (!readProject(d.file, &fresh, why)) return false;
+    d.doc = std::move(fresh);
+    d.dirty = false;
+    ++d.changeCount;
+    d.autosavedAt = d.changeCount;
     return true;
 }
 
@@ -371,45 +387,37 @@ void EditEndDrag(EditModel& m) {
     if (!m.undo.empty()) m.undo.back().merges = false;
 }
 
-bool EditUndo(EditModel& m) {
-    if (m.undo.empty()) return false;
-    EditModel::Step step = std::move(m.undo.back());
-    m.undo.pop_back();
+namespace {
+
+// Takes the last step of `from` back (undo) or again (redo) and moves it onto `to`.
+bool replay(EditModel& m, std::vector<EditModel::Step>& from, std::vector<EditModel::Step>& to, bool back) {
+    if (from.empty()) return false;
+    EditModel::Step step = std::move(from.back());
+    from.pop_back();
     step.merges = false;
     if (step.project < 0) {
-        m.tempo = step.tempoBefore;
+        m.tempo = back ? step.tempoBefore : step.tempoAfter;
         m.tempoDirty = true;
-        m.redo.push_back(std::move(step));
-        return true;
+    } else {
+        EditDocument& d = m.docs[step.project];
+        d.doc = back ? step.before : step.after;
+        d.dirty = true;
+        ++d.changeCount;
+        m.selection = back ? step.selectionBefore : step.selectionAfter;
+        if (m.apply) m.apply(m.applyUser, step.project, d.doc);
     }
-    EditDocument& d = m.docs[step.project];
-    d.doc = step.before;
-    d.dirty = true;
-    ++d.changeCount;
-    m.selection = step.selectionBefore;
-    if (m.apply) m.apply(m.applyUser, step.project, d.doc);
-    m.redo.push_back(std::move(step));
+    to.push_back(std::move(step));
     return true;
 }
 
+} // namespace
+
+bool EditUndo(EditModel& m) {
+    return replay(m, m.undo, m.redo, true);
+}
+
 bool EditRedo(EditModel& m) {
-    if (m.redo.empty()) return false;
-    EditModel::Step step = std::move(m.redo.back());
-    m.redo.pop_back();
-    if (step.project < 0) {
-        m.tempo = step.tempoAfter;
-        m.tempoDirty = true;
-        m.undo.push_back(std::move(step));
-        return true;
-    }
-    EditDocument& d = m.docs[step.project];
-    d.doc = step.after;
-    d.dirty = true;
-    ++d.changeCount;
-    m.selection = step.selectionAfter;
-    if (m.apply) m.apply(m.applyUser, step.project, d.doc);
-    m.undo.push_back(std::move(step));
-    return true;
+    return replay(m, m.redo, m.undo, false);
 }
 
 bool EditAnyDirty(const EditModel& m) {
@@ -425,6 +433,7 @@ bool EditSaveAll(EditModel& m, std::string* why) {
         if (!EditWriteWhole(glider::toOsPath(m.tempoFile), std::vector<uint8_t>(text.begin(), text.end()),
                             why))
             return false;
+        if (m.written) m.written(m.applyUser, m.tempoFile);
     }
     m.tempoDirty = false;
     return true;
@@ -462,6 +471,10 @@ bool EditSave(EditModel& m, int p, std::string* why) {
     if (!EditWriteWhole(glider::toOsPath(d.file + std::string(KAP_TEXT_SUFFIX)),
                         std::vector<uint8_t>(text.begin(), text.end()), why))
         return false;
+    if (m.written) {
+        m.written(m.applyUser, d.file);
+        m.written(m.applyUser, d.file + std::string(KAP_TEXT_SUFFIX));
+    }
     d.dirty = false;
     d.autosavedAt = d.changeCount;
     std::remove(glider::toOsPath(EditAutosavePath(d.file)).c_str());

@@ -47,6 +47,9 @@ struct EditModel {
     // Hands project k's new document to the player (the player's records take the operators and
     // keys at once); nothing while empty (tests of the model alone).
     void (*apply)(void* user, int project, const KapFile& doc) = nullptr;
+    // Told of every file a save wrote (its system path), so that a watcher of the folder can tell
+    // the editor's own writes from others'; nothing while empty. Called with applyUser.
+    void (*written)(void* user, const std::string& file) = nullptr;
     void* applyUser = nullptr;
 };
 
@@ -69,6 +72,8 @@ bool EditOperatorSpan(const KapFile& doc, int op, int32_t* start, int32_t* end);
 // ---- Documents ------------------------------------------------------------------------------
 // Adds project `file` (a system path) read from disk. False with the reason when it does not load.
 bool EditOpen(EditModel& model, const std::string& file, std::string* why);
+// Takes project p again as its file holds it (written by another program): no unsaved edits.
+bool EditReadAgain(EditModel& model, int p, std::string* why);
 // Reads the tempo map from `file` (the defaults when it does not exist) and keeps it there on save.
 bool EditOpenTempo(EditModel& model, const std::string& file, std::string* why);
 

@@ -806,14 +806,8 @@ void questions() {
         }
         ImGui::SameLine();
         if (ImGui::Button("take the file's")) {
-            EditDocument& d = ed.model->docs[p];
-            EditModel fresh;
             std::string why;
-            if (EditOpen(fresh, d.file, &why)) {
-                d.doc = fresh.docs[0].doc;
-                d.dirty = false;
-                ++d.changeCount;
-                d.autosavedAt = d.changeCount;
+            if (EditReadAgain(*ed.model, p, &why)) {
                 ed.model->undo.clear();
                 ed.model->redo.clear();
             }
@@ -1027,14 +1021,12 @@ void EditorAfterFrame(uint32_t showTime) {
             const time_t t = fileTime(ed.model->docs[p].file);
             if (t == ed.fileTimes[p]) continue;
             ed.fileTimes[p] = t;
-            EditDocument& d = ed.model->docs[p];
-            if (d.dirty) {
+            if (ed.model->docs[p].dirty) {
                 ed.askDiskChange = static_cast<int>(p);
                 continue;
             }
-            EditModel fresh;
             std::string why;
-            if (EditOpen(fresh, d.file, &why)) d.doc = fresh.docs[0].doc;
+            EditReadAgain(*ed.model, static_cast<int>(p), &why);
         }
     }
     if (std::chrono::duration<double>(now - ed.lastAutosave).count() >= kAutosaveSeconds) {

@@ -176,6 +176,17 @@ TEST_F(WatchShow, BrokenProjectKeepsTheLastGoodPictureWithTheMessage) {
     EXPECT_TRUE(glTestNear(drawAt(loop.showTime), 30, 140, 30)) << drawAt(loop.showTime);
 }
 
+TEST_F(WatchShow, TheProgramsOwnWritesLoadNothingAgainButTheNextChangeDoes) {
+    WatchOwnWrite(watch, "data/part1.kap", timeGetTime());
+    ASSERT_TRUE(KapWriteFile(clearProject("part1", 0, 40000, 10, 60, 200), dir + "/data/part1.kap"));
+    pollUntil([&] { return false; }, 2 * kWatchSettleMs + 100);
+    EXPECT_EQ(watch.reloaded, 0) << watch.lastMessage;
+    EXPECT_TRUE(watch.ownWrites.empty()) << "one write is taken for the program's own";
+    ASSERT_TRUE(KapWriteFile(clearProject("part1", 0, 40000, 10, 60, 200), dir + "/data/part1.kap"));
+    pollUntil([&] { return watch.reloaded > 0; });
+    EXPECT_EQ(watch.reloaded, 1) << watch.lastMessage;
+}
+
 TEST_F(WatchShow, FilesTheShowDoesNotUseReloadNothing) {
     std::ofstream(dir + "/data/notes.txt") << "not part of the show";
     std::ofstream(dir + "/textures/unused.png") << "not an image either";
