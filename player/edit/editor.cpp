@@ -78,6 +78,7 @@ struct Editor {
     bool mousePressed[3] = {}; // pressed since the last frame, so that a short click is not lost
     std::map<std::pair<int, int>, ImVec4> bars; // where the last frame drew each operator's bar
     ImVec4 ruler;
+    std::map<std::string, ImVec4> fields; // where the last frame drew each parameter of the selection
 };
 
 Editor ed;
@@ -590,6 +591,7 @@ void inspectorWindow(float x, float y, float width, float height) {
                               static_cast<int>(std::lround(colour[2] * 255)), true);
             if (ImGui::IsItemDeactivatedAfterEdit()) EditEndDrag(*ed.model);
         }
+        ed.fields.clear();
         for (const KapParamField& f : type->params) {
             int value = KapParam(op, f);
             if (op.optype == KAP_OP_BUFFER_OVERLAY && std::strcmp(f.name, "blend") == 0) {
@@ -606,6 +608,8 @@ void inspectorWindow(float x, float y, float width, float height) {
             }
             if (ImGui::DragInt(f.name, &value, 0.5f, 0, f.bits == 16 ? 65535 : 255))
                 EditSetParam(*ed.model, s.project, s.op, f.name, value, true);
+            ed.fields[f.name] = ImVec4(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y,
+                                       ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y);
             if (ImGui::IsItemDeactivatedAfterEdit()) EditEndDrag(*ed.model);
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", f.meaning);
         }
@@ -1057,6 +1061,16 @@ bool EditorVisible() {
 bool EditorBar(int project, int op, float* x0, float* y0, float* x1, float* y1) {
     const auto it = ed.bars.find({project, op});
     if (it == ed.bars.end()) return false;
+    *x0 = it->second.x;
+    *y0 = it->second.y;
+    *x1 = it->second.z;
+    *y1 = it->second.w;
+    return true;
+}
+
+bool EditorParamField(const char* name, float* x0, float* y0, float* x1, float* y1) {
+    const auto it = ed.fields.find(name);
+    if (it == ed.fields.end()) return false;
     *x0 = it->second.x;
     *y0 = it->second.y;
     *x1 = it->second.z;

@@ -34,6 +34,8 @@ bool EditorVisible();
 // window pixels (for tests that drive the editor with the mouse). False when it was not drawn.
 bool EditorBar(int project, int op, float* x0, float* y0, float* x1, float* y1);
 bool EditorRuler(float* x0, float* y0, float* x1, float* y1);
+// Where the last frame drew the inspector's field of parameter `name` of the selected operator.
+bool EditorParamField(const char* name, float* x0, float* y0, float* x1, float* y1);
 
 // One operator's share of the last whole second, as the profiler lists it.
 struct EditorOperatorTime {

@@ -1,11 +1,12 @@
 // The editor in a real window (offscreen GL context) over a small show, driven by SDL mouse and key
 // events as a person drives it: select an operator, drag it one beat later, undo, redo, change a
-// parameter, save, and the picture and the saved file follow.
+// parameter by typing into the inspector, save, and the picture and the saved file follow.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "clear_project.h"
@@ -118,6 +119,21 @@ class EditorInWindow : public GLTest {
         e.type = SDL_KEYUP;
         push(e);
     }
+    // One key going down or up alone (ImGui reads keys held across frames).
+    static void pressed(SDL_Keycode sym, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        e.key.keysym.mod = static_cast<uint16_t>(SDL_GetModState());
+        push(e);
+    }
+    static void text(const char* typed) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        push(e);
+    }
     int32_t part2Start() const { return model.docs[1].doc.keys[0][0].keystart; }
     // A pixel of the show's own picture (the render framebuffer), y from the bottom.
     GLTestPixel showPixel() {
@@ -169,9 +185,30 @@ TEST_F(EditorInWindow, DragUndoRedoEditAndSaveWithTheMouseAndKeys) {
     frames(1);
     EXPECT_EQ(part2Start(), 113);
 
-    // A parameter changed through the model shows in the next frame's picture.
+    // A parameter typed into the inspector (Ctrl+click turns its field into a text box) shows in
+    // the next frame's picture, as one step.
     ASSERT_TRUE(glTestNear(showPixel(), 0, 200, 0)) << showPixel();
-    ASSERT_TRUE(EditSetParam(model, 1, 0, "r", 180));
+    float f0 = 0, fy0 = 0, f1 = 0, fy1 = 0;
+    ASSERT_TRUE(EditorParamField("r", &f0, &fy0, &f1, &fy1)) << "the inspector shows the clear's red";
+    const float fieldX = (f0 + f1) / 2, fieldY = (fy0 + fy1) / 2;
+    mouseTo(fieldX, fieldY);
+    frames(1);
+    SDL_SetModState(KMOD_LCTRL);
+    pressed(SDLK_LCTRL, true);
+    button(true, fieldX, fieldY);
+    frames(1);
+    button(false, fieldX, fieldY);
+    frames(1);
+    SDL_SetModState(KMOD_NONE);
+    pressed(SDLK_LCTRL, false);
+    text("180");
+    frames(1);
+    pressed(SDLK_RETURN, true);
+    frames(1);
+    pressed(SDLK_RETURN, false);
+    frames(3); // ImGui lets go of the text box, and of the keyboard, within a frame or two
+    EXPECT_EQ(KapParam(model.docs[1].doc.operators[0], KAP_P_CLEAR_R), 180);
+    EXPECT_EQ(model.undo.size(), 2u) << "the typed value is one step";
     EXPECT_TRUE(glTestNear(showPixel(), 180, 200, 0)) << showPixel();
 
     // Ctrl+S writes the project whole, as the editor shows it.
