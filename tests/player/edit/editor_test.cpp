@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/edit_mode.h"
+#include "app/preview.h"
+#include "app/watch_reload.h"
 #include "clear_project.h"
 #include "edit/editor.h"
 #include "gl_test.h"
@@ -16,6 +19,7 @@
 #include "ife/ife_write.h"
 #include "im_test.h"
 #include "kap/kap_write.h"
+#include "loop/clock.h"
 #include "loop/frame_loop.h"
 #include "loop/show_steps.h"
 #include "loop/window.h"
@@ -290,6 +294,42 @@ TEST_F(EditorInWindow, AQuitWithUnsavedEditsAsksFirst) {
     frames(1);
     EXPECT_EQ(quitFlag, 1) << "nothing unsaved: the window closes";
     quitFlag = 0;
+}
+
+// The editor wired to the show: an edit that names another interface is not taken in the middle
+// of the editor's drawing but loads the project again after the frame; a file that does not load
+// is refused with its reason, and the show keeps the project it has.
+TEST_F(EditorInWindow, AnotherInterfaceLoadsTheProjectAgainAfterTheFrame) {
+    EditorStop(); // the edit mode starts its own
+    FrameLoop loop;
+    loop.clock = RealClock();
+    FrameLoopStart(loop, 45000);
+    Preview preview;
+    PreviewStart(preview, loop, PreviewSettings{});
+    EditMode mode;
+    std::string why;
+    ASSERT_TRUE(EditModeStart(mode, preview, nullptr, false, &why)) << why;
+    ASSERT_TRUE(IfeWriteFile(IfeInterfaceSpec{}, dir + "/data/extra.ife"));
+
+    ASSERT_TRUE(EditUseFile(mode.model, 1, 0, false, "data\\extra.ife"));
+    EXPECT_EQ(ShowProject(1)->interfacecount, 0) << "nothing is loaded while the editor draws";
+    EditModeAfterFrame(mode, 45000);
+    ASSERT_EQ(ShowProject(1)->interfacecount, 1) << "the project was loaded again with its new list";
+    EXPECT_EQ(mode.loadedInterfaces[1], std::vector<std::string>{"data\\extra.ife"});
+    EXPECT_TRUE(glTestNear(showPixel(), 0, 200, 0)) << "and still draws its picture: " << showPixel();
+
+    // A file that is not there: the reload is refused and the loaded project stays.
+    ASSERT_TRUE(EditUseFile(mode.model, 1, 0, false, "data\\missing.ife"));
+    EditModeAfterFrame(mode, 45000);
+    EXPECT_EQ(ShowProject(1)->interfacecount, 1);
+    EXPECT_EQ(mode.loadedInterfaces[1], std::vector<std::string>{"data\\extra.ife"});
+    EXPECT_TRUE(glTestNear(showPixel(), 0, 200, 0)) << showPixel();
+
+    EditModeStop(mode);
+    // The next case starts from the project file as it was.
+    std::string reason;
+    ASSERT_EQ(ReloadProject(1, &reason), ReloadResult::Reloaded) << reason;
+    fs::remove(dir + "/data/extra.ife");
 }
 
 } // namespace
