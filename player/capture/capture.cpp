@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "Audio/Audio.h"
+#include "capture/capture_picture.h"
 #include "capture/capture_queue.h"
+#include "capture/capture_readback.h"
 #include "capture/capture_video.h"
 #include "loop/stop_signal.h"
 #include "loop/window.h"
@@ -45,7 +47,8 @@ struct Outputs {
     bool music = false;
     VideoEncoder* video = nullptr;
     const SpanMusic* span = nullptr;
-    uint64_t written = 0; // frames completely handled
+    std::vector<uint8_t> rgb; // the PNG frame's rows (RGB, top to bottom)
+    uint64_t written = 0;     // frames completely handled
 };
 
 // The benchmark's figures: the time of every frame, from the end of the one before.
@@ -65,6 +68,7 @@ struct CaptureRun {
     uint64_t total = 0; // frames of the span
     uint64_t step = 0;  // renders done (frame first + step / subs, render step % subs)
     FrameQueue* queue = nullptr;
+    CaptureReadback readback;    // renders being read back, one render behind the renderer
     std::vector<uint8_t> render; // one render read back (motion blur)
     std::vector<uint16_t> sum;   // renders summed (motion blur)
     std::chrono::steady_clock::time_point started;
@@ -141,40 +145,62 @@ void progress(const CaptureRun& run, uint64_t done) {
     if (done == run.total) fputc('\n', stderr);
 }
 
-// After the projects of a render are drawn: read the picture, add it to the frame's sum (motion
-// blur), and when the frame is complete hand it to the worker.
+// Hands the oldest read-back render to its frame: queued for the worker as it is, or added to
+// the frame's sum (motion blur) and queued as the average after the frame's last render. False
+// when the worker has failed or the picture could not be read (the queue then holds the reason).
+bool deliverRender(CaptureRun& run) {
+    uint64_t step = 0;
+    CaptureFrame f;
+    if (run.subs == 1) {
+        if (!FrameQueueBuffer(*run.queue, &f.pixels)) return false;
+        if (!CaptureReadbackTake(run.readback, f.pixels.data(), &step)) {
+            FrameQueueGiveBack(*run.queue, std::move(f.pixels));
+            FrameQueueFail(*run.queue, "cannot read back the picture of frame " +
+                                           std::to_string(run.first + step) + " from the graphics driver");
+            return false;
+        }
+        f.index = run.first + step;
+        FrameQueuePut(*run.queue, std::move(f));
+        return true;
+    }
+    if (!CaptureReadbackTake(run.readback, run.render.data(), &step)) {
+        FrameQueueFail(*run.queue, "cannot read back the picture of frame " +
+                                       std::to_string(run.first + step / run.subs) +
+                                       " from the graphics driver");
+        return false;
+    }
+    const uint32_t sub = static_cast<uint32_t>(step % run.subs);
+    if (sub == 0) std::fill(run.sum.begin(), run.sum.end(), 0);
+    for (size_t i = 0; i < run.sum.size(); ++i)
+        run.sum[i] = static_cast<uint16_t>(run.sum[i] + run.render[i]);
+    if (sub + 1 < run.subs) return true;
+    if (!FrameQueueBuffer(*run.queue, &f.pixels)) return false;
+    f.index = run.first + step / run.subs;
+    const uint32_t half = run.subs / 2;
+    for (size_t i = 0; i < run.sum.size(); ++i)
+        f.pixels[i] = static_cast<uint8_t>((run.sum[i] + half) / run.subs);
+    FrameQueuePut(*run.queue, std::move(f));
+    return true;
+}
+
+// After the projects of a render are drawn: start reading the picture back, and hand on the one
+// read before it, whose copy the driver has finished meanwhile.
 void captureRender(void* user, uint32_t) {
     auto* run = static_cast<CaptureRun*>(user);
-    const uint64_t n = run->first + run->step / run->subs;
-    const uint32_t sub = static_cast<uint32_t>(run->step % run->subs);
-    ++run->step;
+    const uint64_t step = run->step++;
+    const uint64_t n = run->first + step / run->subs;
+    const uint32_t sub = static_cast<uint32_t>(step % run->subs);
     if (!run->queue) {
         // Rendering only: still wait for the picture, as the writing run does.
         uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    } else if (run->subs == 1) {
-        CaptureFrame f{n, {}};
-        if (!FrameQueueBuffer(*run->queue, &f.rgb)) {
-            stopRequested = true;
-            return;
-        }
-        ReadRenderPicture(f.rgb.data());
-        FrameQueuePut(*run->queue, std::move(f));
     } else {
-        ReadRenderPicture(run->render.data());
-        if (sub == 0) std::fill(run->sum.begin(), run->sum.end(), 0);
-        for (size_t i = 0; i < run->sum.size(); ++i)
-            run->sum[i] = static_cast<uint16_t>(run->sum[i] + run->render[i]);
-        if (sub + 1 < run->subs) return;
-        CaptureFrame f{n, {}};
-        if (!FrameQueueBuffer(*run->queue, &f.rgb)) {
-            stopRequested = true;
-            return;
-        }
-        const uint32_t half = run->subs / 2;
-        for (size_t i = 0; i < run->sum.size(); ++i)
-            f.rgb[i] = static_cast<uint8_t>((run->sum[i] + half) / run->subs);
-        FrameQueuePut(*run->queue, std::move(f));
+        CaptureReadbackStart(run->readback, step);
+        while (CaptureReadbackWaiting(run->readback) >= kCaptureReadbackSlots)
+            if (!deliverRender(*run)) {
+                stopRequested = true;
+                return;
+            }
     }
     if (sub + 1 < run->subs) return;
     if (run->settings->benchmark) timeFrame(*run, n);
@@ -196,10 +222,12 @@ bool writeOutputs(Outputs& out, CaptureFrame& f, std::string* why) {
     }
     if (out.music && count && !WavStreamAppend(&out.wav, samples, count, why)) return false;
     const CaptureSettings& s = *out.settings;
-    if (out.frames && !CaptureWritePng(s.dir, f.index, out.width, out.height, f.rgb.data(), why))
-        return false;
+    if (out.frames) {
+        CapturePictureToRgb(f.pixels.data(), out.width, out.height, out.rgb.data());
+        if (!CaptureWritePng(s.dir, f.index, out.width, out.height, out.rgb.data(), why)) return false;
+    }
     if (out.video) {
-        if (!VideoAddFrame(out.video, f.rgb.data(), static_cast<int64_t>(f.index - out.first), why))
+        if (!VideoAddFrame(out.video, f.pixels.data(), static_cast<int64_t>(f.index - out.first), why))
             return false;
         if (count && !VideoAddSound(out.video, samples, count, why)) return false;
     }
@@ -218,7 +246,7 @@ void workerMain(FrameQueue* q, Outputs* out) {
             return;
         }
         ++out->written;
-        FrameQueueGiveBack(*q, std::move(f.rgb));
+        FrameQueueGiveBack(*q, std::move(f.pixels));
     }
 }
 
@@ -333,17 +361,19 @@ int RunCapture(const CaptureSettings& s) {
     // Fast deflate: the frames must keep pace with the renderer; the pictures are the same at
     // every level.
     if (frames && txOptions) txOptions(TX_OPT_PNG_ZCOMPRESSION, 1);
-    const size_t pictureBytes = static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3;
+    const size_t pictureBytes = CapturePictureBytes(out.width, out.height);
     FrameQueue queue;
     std::thread worker;
     if (files) {
         const size_t fit = std::max<size_t>(1, kQueueBytes / std::max<size_t>(1, pictureBytes));
         FrameQueueInit(queue, std::min(std::max<size_t>(1, s.queueFrames), fit), pictureBytes);
         run.queue = &queue;
+        CaptureReadbackOpen(run.readback, out.width, out.height, s.pixelBuffers);
         if (run.subs > 1) {
             run.render.resize(pictureBytes);
             run.sum.resize(pictureBytes);
         }
+        if (frames) out.rgb.resize(CaptureRgbBytes(out.width, out.height));
         worker = std::thread(workerMain, &queue, &out);
     }
 
@@ -363,6 +393,11 @@ int RunCapture(const CaptureSettings& s) {
 
     presenting = nullptr;
     if (files) {
+        // The renders still being read back: the last frames, also after a stop signal (which
+        // waits for a whole frame). After a failure they are dropped.
+        while (!FrameQueueFailed(queue) && CaptureReadbackWaiting(run.readback) > 0)
+            if (!deliverRender(run)) break;
+        CaptureReadbackClose(run.readback);
         FrameQueueClose(queue);
         worker.join();
     }

@@ -30,6 +30,7 @@ struct CaptureSettings {
     bool quiet = false;       // no progress on standard error
     bool benchmark = false;   // time every frame and print the figures at the end (no files)
     size_t queueFrames = 4;   // frames waiting for the worker at most (rendering waits beyond)
+    bool pixelBuffers = true; // read back through pixel buffer objects where the driver has them
 };
 
 // Exit code of capture mode when the image module or an encoder is not there.

@@ -39,7 +39,7 @@ void FrameQueuePut(FrameQueue& q, CaptureFrame frame) {
         // the wait is for the length limit when the pool is larger than it.
         q.changed.wait(guard, [&q] { return q.failed || q.waiting.size() < q.length; });
         if (q.failed) {
-            q.spare.push_back(std::move(frame.rgb));
+            q.spare.push_back(std::move(frame.pixels));
             return;
         }
         q.waiting.push_back(std::move(frame));
@@ -72,7 +72,7 @@ void FrameQueueFail(FrameQueue& q, const std::string& message) {
         if (!q.failed) q.failure = message;
         q.failed = true;
         for (CaptureFrame& f : q.waiting)
-            q.spare.push_back(std::move(f.rgb));
+            q.spare.push_back(std::move(f.pixels));
         q.waiting.clear();
     }
     q.changed.notify_all();
@@ -89,4 +89,9 @@ void FrameQueueClose(FrameQueue& q) {
 std::string FrameQueueFailure(FrameQueue& q) {
     std::lock_guard<std::mutex> guard(q.lock);
     return q.failure;
+}
+
+bool FrameQueueFailed(FrameQueue& q) {
+    std::lock_guard<std::mutex> guard(q.lock);
+    return q.failed;
 }

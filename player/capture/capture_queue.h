@@ -15,7 +15,7 @@
 
 struct CaptureFrame {
     uint64_t index = 0;
-    std::vector<uint8_t> rgb;
+    std::vector<uint8_t> pixels; // the picture as read back (capture_readback.h)
 };
 
 struct FrameQueue {
@@ -48,3 +48,5 @@ void FrameQueueFail(FrameQueue& q, const std::string& message);
 void FrameQueueClose(FrameQueue& q);
 // The failure message, or empty.
 std::string FrameQueueFailure(FrameQueue& q);
+// Whether the worker has failed.
+bool FrameQueueFailed(FrameQueue& q);

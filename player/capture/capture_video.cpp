@@ -113,7 +113,9 @@ bool openVideo(VideoEncoder* v, const VideoSettings& s, std::string* why, int* c
     v->picture->height = c->height;
     err = av_frame_get_buffer(v->picture, 0);
     if (err < 0) return avFail(why, "cannot encode", v->path, err);
-    v->scale = sws_getContext(c->width, c->height, AV_PIX_FMT_RGB24, c->width, c->height, AV_PIX_FMT_YUV420P,
+    // The read-back pictures as they come (RGBA, the alpha ignored); the rows are turned over by
+    // the conversion itself (a negative stride), in the same pass.
+    v->scale = sws_getContext(c->width, c->height, AV_PIX_FMT_RGB0, c->width, c->height, AV_PIX_FMT_YUV420P,
                               SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!v->scale) return avFail(why, "cannot encode", v->path, AVERROR(ENOMEM));
     return true;
@@ -207,11 +209,13 @@ VideoEncoder* VideoOpen(const VideoSettings& s, std::string* why, int* code) {
     return v;
 }
 
-bool VideoAddFrame(VideoEncoder* v, const uint8_t* rgb, int64_t pts, std::string* why) {
+bool VideoAddFrame(VideoEncoder* v, const uint8_t* rgba, int64_t pts, std::string* why) {
     int err = av_frame_make_writable(v->picture);
     if (err < 0) return avFail(why, "cannot encode", v->path, err);
-    const uint8_t* src[1] = {rgb};
-    const int stride[1] = {v->width * 3};
+    // The top row is the last in memory.
+    const size_t row = static_cast<size_t>(v->width) * 4;
+    const uint8_t* src[1] = {rgba + row * static_cast<size_t>(v->height - 1)};
+    const int stride[1] = {-static_cast<int>(row)};
     sws_scale(v->scale, src, stride, 0, v->video->height, v->picture->data, v->picture->linesize);
     v->picture->pts = pts;
     return encode(v, v->video, v->videoStream, v->picture, why);

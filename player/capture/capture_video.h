@@ -24,9 +24,9 @@ struct VideoSettings {
 // Opens the encoders and the temporary file, before anything is rendered. Returns null with a
 // reason in *why when the file cannot be created (*code 73) or the encoders are missing (*code 69).
 VideoEncoder* VideoOpen(const VideoSettings& settings, std::string* why, int* code);
-// Adds the next picture (width x height x 3 bytes, rows top to bottom, red first) as frame `pts`
+// Adds the next picture as read back (width x height x 4 bytes, RGBA, rows bottom to top) as frame `pts`
 // (counted from 0 at the first frame), and the sound that plays during it (stereo 16-bit frames).
-bool VideoAddFrame(VideoEncoder* video, const uint8_t* rgb, int64_t pts, std::string* why);
+bool VideoAddFrame(VideoEncoder* video, const uint8_t* rgba, int64_t pts, std::string* why);
 bool VideoAddSound(VideoEncoder* video, const int16_t* samples, size_t frames, std::string* why);
 // Flushes the encoders and finishes the file, renamed to its final name; with `keep` false (a
 // failed capture) the temporary file is removed instead. Frees everything either way.
