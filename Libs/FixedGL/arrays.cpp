@@ -1,0 +1,441 @@
+// Buffer objects and client arrays. Arrays in the caller's buffer objects are read where they are;
+// arrays in client memory are copied for each draw into the stream buffer (ES 3.0 draws from
+// buffer objects only where WebGL 2 is concerned), over the range of vertices the draw reads.
+#include "draw.h"
+#include "entries.h"
+#include "shader_source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace fgl {
+
+namespace {
+
+// What the layer knows of a caller's buffer: a version bumped on each upload, and the index range
+// of the last draw that needed one from it (the same object draws the same range every frame).
+struct BufferInfo {
+    uint32_t version;
+    uint32_t rangeVersion;
+    uintptr_t rangeOffset;
+    GLsizei rangeCount;
+    GLenum rangeType;
+    uint32_t lo, hi;
+};
+
+std::unordered_map<GLuint, BufferInfo> buffers;
+std::vector<uint32_t> indexScratch;
+std::vector<uint8_t> elementCopy;
+
+size_t typeSize(GLenum type) {
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
+        return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
+        return 2;
+    case GL_DOUBLE:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+GLsizei effectiveStride(const ClientArray& a) {
+    return a.stride ? a.stride : static_cast<GLsizei>(typeSize(a.type) * static_cast<size_t>(a.size));
+}
+
+bool validIndexType(GLenum type) {
+    return type == GL_UNSIGNED_BYTE || type == GL_UNSIGNED_SHORT || type == GL_UNSIGNED_INT;
+}
+
+uint32_t indexAt(const void* indices, GLenum type, uint32_t i) {
+    switch (type) {
+    case GL_UNSIGNED_BYTE:
+        return static_cast<const uint8_t*>(indices)[i];
+    case GL_UNSIGNED_SHORT:
+        return static_cast<const uint16_t*>(indices)[i];
+    default:
+        return static_cast<const uint32_t*>(indices)[i];
+    }
+}
+
+void indexRange(const void* indices, GLenum type, GLsizei count, uint32_t& lo, uint32_t& hi) {
+    lo = ~0u;
+    hi = 0;
+    for (GLsizei i = 0; i < count; ++i) {
+        const uint32_t v = indexAt(indices, type, static_cast<uint32_t>(i));
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+}
+
+// Copies `bytes` of the caller's element buffer at `offset` into elementCopy; false when ES
+// cannot map that range (out of the buffer).
+bool readElements(uintptr_t offset, size_t bytes) {
+    BindEsElementBuffer(gl.c.elementBuffer);
+    const void* p = es.MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                                      static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
+    if (!p) {
+        SetError(GL_INVALID_OPERATION);
+        return false;
+    }
+    elementCopy.resize(bytes);
+    std::memcpy(elementCopy.data(), p, bytes);
+    es.UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    return true;
+}
+
+bool anyArrayFrom(bool inBuffer) {
+    for (const ClientArray& a : gl.c.arrays)
+        if (a.enabled && (a.buffer != 0) == inBuffer) return true;
+    return false;
+}
+
+// Binds the attributes of the enabled arrays (the current values for the others), copying client
+// arrays from vertex `from` to `to` into the stream; vertex `from` becomes vertex 0 there.
+void bindArrays(uint32_t from, uint32_t to) {
+    static const int kLoc[kArrayCount] = {kLocPosition, kLocNormal, kLocColor, kLocTexCoord};
+    size_t streamBytes = 0;
+    for (const ClientArray& a : gl.c.arrays) {
+        if (!a.enabled || a.buffer != 0 || !a.pointer) continue;
+        const size_t stride = static_cast<size_t>(effectiveStride(a));
+        streamBytes +=
+            ((to - from) * stride + typeSize(a.type) * static_cast<size_t>(a.size) + 15) & ~size_t(15);
+    }
+    if (streamBytes) StreamReserve(streamBytes);
+    for (int i = 0; i < kArrayCount; ++i) {
+        const ClientArray& a = gl.c.arrays[i];
+        const bool normalized =
+            a.type != GL_FLOAT && a.type != GL_HALF_FLOAT && i != kArrayVertex && i != kArrayTexCoord;
+        if (a.enabled && a.buffer != 0) {
+            AttribArray(kLoc[i], a.buffer, a.size, a.type, normalized, a.stride,
+                        reinterpret_cast<uintptr_t>(a.pointer));
+        } else if (a.enabled && a.pointer) {
+            const size_t stride = static_cast<size_t>(effectiveStride(a));
+            const size_t bytes = (to - from) * stride + typeSize(a.type) * static_cast<size_t>(a.size);
+            const size_t at = StreamPut(static_cast<const uint8_t*>(a.pointer) + from * stride, bytes);
+            AttribArray(kLoc[i], StreamBuffer(), a.size, a.type, normalized, static_cast<GLsizei>(stride),
+                        at);
+        } else {
+            const ServerState& s = gl.s;
+            float v[4] = {0, 0, 0, 1};
+            if (i == kArrayNormal) std::memcpy(v, s.current.normal, 12);
+            if (i == kArrayColor) std::memcpy(v, s.current.color, 16);
+            if (i == kArrayTexCoord) std::memcpy(v, s.current.texCoord, 16);
+            AttribConstant(kLoc[i], v);
+        }
+    }
+}
+
+ClientArray* arrayFor(GLenum cap) {
+    switch (cap) {
+    case GL_VERTEX_ARRAY:
+        return &gl.c.arrays[kArrayVertex];
+    case GL_NORMAL_ARRAY:
+        return &gl.c.arrays[kArrayNormal];
+    case GL_COLOR_ARRAY:
+        return &gl.c.arrays[kArrayColor];
+    case GL_TEXTURE_COORD_ARRAY:
+        return &gl.c.arrays[kArrayTexCoord];
+    default:
+        return nullptr;
+    }
+}
+
+void setPointer(ClientArray& a, GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    if (stride < 0) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    a.size = size;
+    a.type = type;
+    a.stride = stride;
+    a.pointer = pointer;
+    a.buffer = gl.c.arrayBuffer;
+}
+
+} // namespace
+
+// ---- buffer objects ----
+
+void GenBuffers(GLsizei n, GLuint* names) {
+    if (n < 0) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    es.GenBuffers(n, names);
+}
+
+void DeleteBuffers(GLsizei n, const GLuint* names) {
+    if (n < 0) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    if (!names) return;
+    for (GLsizei i = 0; i < n; ++i) {
+        const GLuint b = names[i];
+        if (!b) continue;
+        ForgetBuffer(b);
+        buffers.erase(b);
+        if (gl.c.arrayBuffer == b) gl.c.arrayBuffer = 0;
+        if (gl.c.elementBuffer == b) gl.c.elementBuffer = 0;
+        for (ClientArray& a : gl.c.arrays)
+            if (a.buffer == b) a.buffer = 0, a.pointer = nullptr;
+    }
+    es.DeleteBuffers(n, names);
+}
+
+GLboolean IsBuffer(GLuint buffer) {
+    return es.IsBuffer(buffer);
+}
+
+void BindBuffer(GLenum target, GLuint buffer) {
+    if (RejectInsideBegin()) return;
+    switch (target) {
+    case GL_ARRAY_BUFFER:
+        gl.c.arrayBuffer = buffer;
+        BindEsArrayBuffer(buffer);
+        break;
+    case GL_ELEMENT_ARRAY_BUFFER:
+        gl.c.elementBuffer = buffer;
+        BindEsElementBuffer(buffer);
+        break;
+    case GL_PIXEL_PACK_BUFFER:
+    case GL_PIXEL_UNPACK_BUFFER:
+    case GL_COPY_READ_BUFFER:
+    case GL_COPY_WRITE_BUFFER:
+        es.BindBuffer(target, buffer);
+        break;
+    default:
+        SetError(GL_INVALID_ENUM);
+        break;
+    }
+}
+
+// The caller's buffer for `target` bound in ES; false (GL_INVALID_ENUM) for another target.
+static bool bindCallerBuffer(GLenum target, GLuint& bound) {
+    if (target == GL_ARRAY_BUFFER) {
+        bound = gl.c.arrayBuffer;
+        BindEsArrayBuffer(bound);
+        return true;
+    }
+    if (target == GL_ELEMENT_ARRAY_BUFFER) {
+        bound = gl.c.elementBuffer;
+        BindEsElementBuffer(bound);
+        return true;
+    }
+    SetError(GL_INVALID_ENUM);
+    return false;
+}
+
+void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    GLuint bound = 0;
+    if (RejectInsideBegin() || !bindCallerBuffer(target, bound)) return;
+    if (!bound) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    // The desktop read/copy usages map to their draw counterparts.
+    switch (usage) {
+    case GL_STREAM_READ:
+    case GL_STREAM_COPY:
+        usage = GL_STREAM_DRAW;
+        break;
+    case GL_STATIC_READ:
+    case GL_STATIC_COPY:
+        usage = GL_STATIC_DRAW;
+        break;
+    case GL_DYNAMIC_READ:
+    case GL_DYNAMIC_COPY:
+        usage = GL_DYNAMIC_DRAW;
+        break;
+    default:
+        break;
+    }
+    es.BufferData(target, size, data, usage);
+    ++buffers[bound].version;
+}
+
+void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    GLuint bound = 0;
+    if (RejectInsideBegin() || !bindCallerBuffer(target, bound)) return;
+    if (!bound) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    es.BufferSubData(target, offset, size, data);
+    ++buffers[bound].version;
+}
+
+// ---- client arrays ----
+
+void EnableClientState(GLenum cap) {
+    ClientArray* a = arrayFor(cap);
+    if (!a) {
+        if (cap != GL_INDEX_ARRAY && cap != GL_EDGE_FLAG_ARRAY) SetError(GL_INVALID_ENUM);
+        return;
+    }
+    // Texture coordinates of other units than the first are not drawn.
+    if (cap == GL_TEXTURE_COORD_ARRAY && gl.c.clientActiveUnit != 0) return;
+    a->enabled = true;
+}
+
+void DisableClientState(GLenum cap) {
+    ClientArray* a = arrayFor(cap);
+    if (!a) {
+        if (cap != GL_INDEX_ARRAY && cap != GL_EDGE_FLAG_ARRAY) SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (cap == GL_TEXTURE_COORD_ARRAY && gl.c.clientActiveUnit != 0) return;
+    a->enabled = false;
+}
+
+void ClientActiveTexture(GLenum unit) {
+    if (unit < GL_TEXTURE0 || unit >= GL_TEXTURE0 + kUnits) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    gl.c.clientActiveUnit = static_cast<GLint>(unit - GL_TEXTURE0);
+}
+
+void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    if (size < 2 || size > 4) return SetError(GL_INVALID_VALUE);
+    if (type != GL_FLOAT && type != GL_SHORT && type != GL_INT && type != GL_HALF_FLOAT)
+        return SetError(GL_INVALID_ENUM);
+    setPointer(gl.c.arrays[kArrayVertex], size, type, stride, pointer);
+}
+
+void NormalPointer(GLenum type, GLsizei stride, const void* pointer) {
+    if (type != GL_FLOAT && type != GL_BYTE && type != GL_SHORT && type != GL_INT)
+        return SetError(GL_INVALID_ENUM);
+    setPointer(gl.c.arrays[kArrayNormal], 3, type, stride, pointer);
+}
+
+void ColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    if (size < 3 || size > 4) return SetError(GL_INVALID_VALUE);
+    if (type != GL_FLOAT && type != GL_UNSIGNED_BYTE && type != GL_BYTE && type != GL_UNSIGNED_SHORT &&
+        type != GL_SHORT && type != GL_UNSIGNED_INT && type != GL_INT)
+        return SetError(GL_INVALID_ENUM);
+    setPointer(gl.c.arrays[kArrayColor], size, type, stride, pointer);
+}
+
+void TexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    if (size < 1 || size > 4) return SetError(GL_INVALID_VALUE);
+    if (type != GL_FLOAT && type != GL_SHORT && type != GL_INT && type != GL_HALF_FLOAT)
+        return SetError(GL_INVALID_ENUM);
+    if (gl.c.clientActiveUnit != 0) return;
+    setPointer(gl.c.arrays[kArrayTexCoord], size, type, stride, pointer);
+}
+
+// ---- drawing ----
+
+void DrawArrays(GLenum mode, GLint first, GLsizei count) {
+    if (RejectInsideBegin()) return;
+    if (!IsValidMode(mode)) return SetError(GL_INVALID_ENUM);
+    if (count < 0 || first < 0) return SetError(GL_INVALID_VALUE);
+    if (count == 0 || !gl.c.arrays[kArrayVertex].enabled) return;
+    if (!PrepareDraw()) return;
+    // With every array in client memory only the drawn vertices are copied, vertex `first`
+    // becoming vertex 0; an array in a buffer object keeps the caller's numbering.
+    const uint32_t from = anyArrayFrom(true) ? 0 : static_cast<uint32_t>(first);
+    const uint32_t to = static_cast<uint32_t>(first) + static_cast<uint32_t>(count) - 1;
+    bindArrays(from, to);
+    const GLint start = first - static_cast<GLint>(from);
+    if (IsQuadLike(mode)) {
+        indexScratch.resize(ExpandedCount(static_cast<uint32_t>(count)));
+        uint32_t n = 0;
+        ExpandQuadLike(
+            mode, static_cast<uint32_t>(count), gl.s.lighting.shadeModel == GL_FLAT,
+            [start](uint32_t i) { return uint32_t(start) + i; }, indexScratch.data(), n);
+        if (n == 0) return;
+        StreamIndices(indexScratch.data(), n * sizeof(uint32_t));
+        EsDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT, 0);
+        return;
+    }
+    EsDrawArrays(mode, start, count);
+}
+
+void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    if (RejectInsideBegin()) return;
+    if (!IsValidMode(mode) || !validIndexType(type)) return SetError(GL_INVALID_ENUM);
+    if (count < 0) return SetError(GL_INVALID_VALUE);
+    if (count == 0 || !gl.c.arrays[kArrayVertex].enabled) return;
+    if (!gl.c.elementBuffer && !indices) return SetError(GL_INVALID_OPERATION);
+    if (!PrepareDraw()) return;
+
+    const bool clientArrays = anyArrayFrom(false);
+    const bool quadLike = IsQuadLike(mode);
+    const size_t indexBytes = typeSize(type) * static_cast<size_t>(count);
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(indices);
+
+    // The indices in client memory, when the layer has to read them.
+    const void* cpuIndices = gl.c.elementBuffer ? nullptr : indices;
+    uint32_t lo = 0, hi = 0;
+    if (clientArrays) {
+        BufferInfo* info = gl.c.elementBuffer ? &buffers[gl.c.elementBuffer] : nullptr;
+        if (info && info->rangeVersion == info->version + 1 && info->rangeOffset == offset &&
+            info->rangeCount == count && info->rangeType == type) {
+            lo = info->lo;
+            hi = info->hi;
+        } else {
+            if (!cpuIndices) {
+                if (!readElements(offset, indexBytes)) return;
+                cpuIndices = elementCopy.data();
+            }
+            indexRange(cpuIndices, type, count, lo, hi);
+            if (info) *info = BufferInfo{info->version, info->version + 1, offset, count, type, lo, hi};
+        }
+    }
+    if (quadLike && !cpuIndices) {
+        if (!readElements(offset, indexBytes)) return;
+        cpuIndices = elementCopy.data();
+    }
+
+    // Client arrays are copied over the index range; with no array in a buffer object, vertex
+    // `lo` becomes vertex 0 and the indices are rebased.
+    const uint32_t from = clientArrays && !anyArrayFrom(true) ? lo : 0;
+    bindArrays(from, clientArrays ? hi : 0);
+
+    if (quadLike || (from != 0)) {
+        if (!cpuIndices) {
+            if (!readElements(offset, indexBytes)) return;
+            cpuIndices = elementCopy.data();
+        }
+        const void* src = cpuIndices;
+        auto at = [src, type, from](uint32_t i) { return indexAt(src, type, i) - from; };
+        uint32_t n = 0;
+        if (quadLike) {
+            indexScratch.resize(ExpandedCount(static_cast<uint32_t>(count)));
+            ExpandQuadLike(mode, static_cast<uint32_t>(count), gl.s.lighting.shadeModel == GL_FLAT, at,
+                           indexScratch.data(), n);
+            mode = GL_TRIANGLES;
+        } else {
+            indexScratch.resize(static_cast<size_t>(count));
+            for (uint32_t i = 0; i < static_cast<uint32_t>(count); ++i)
+                indexScratch[i] = at(i);
+            n = static_cast<uint32_t>(count);
+        }
+        if (n == 0) return;
+        StreamIndices(indexScratch.data(), n * sizeof(uint32_t));
+        EsDrawElements(mode, static_cast<GLsizei>(n), GL_UNSIGNED_INT, 0);
+        return;
+    }
+    if (gl.c.elementBuffer) {
+        BindEsElementBuffer(gl.c.elementBuffer);
+        EsDrawElements(mode, count, type, offset);
+        return;
+    }
+    StreamIndices(indices, indexBytes);
+    EsDrawElements(mode, count, type, 0);
+}
+
+void DrawRangeElements(GLenum mode, GLuint, GLuint, GLsizei count, GLenum type, const void* indices) {
+    DrawElements(mode, count, type, indices);
+}
+
+} // namespace fgl
