@@ -209,6 +209,8 @@ void BindBuffer(GLenum target, GLuint buffer) {
     case GL_PIXEL_UNPACK_BUFFER:
     case GL_COPY_READ_BUFFER:
     case GL_COPY_WRITE_BUFFER:
+        if (target == GL_PIXEL_PACK_BUFFER) gl.packBuffer = buffer;
+        if (target == GL_PIXEL_UNPACK_BUFFER) gl.unpackBuffer = buffer;
         es.BindBuffer(target, buffer);
         break;
     default:
@@ -217,8 +219,25 @@ void BindBuffer(GLenum target, GLuint buffer) {
     }
 }
 
-// The caller's buffer for `target` bound in ES; false (GL_INVALID_ENUM) for another target.
+// The caller's buffer for `target` bound in ES; false (GL_INVALID_ENUM) for a target the layer
+// does not know. The pixel and copy targets are bound in ES as the caller left them.
 static bool bindCallerBuffer(GLenum target, GLuint& bound) {
+    if (target == GL_PIXEL_PACK_BUFFER || target == GL_PIXEL_UNPACK_BUFFER || target == GL_COPY_READ_BUFFER ||
+        target == GL_COPY_WRITE_BUFFER) {
+        GLint b = 0;
+        const GLenum binding = target == GL_PIXEL_PACK_BUFFER     ? GL_PIXEL_PACK_BUFFER_BINDING
+                               : target == GL_PIXEL_UNPACK_BUFFER ? GL_PIXEL_UNPACK_BUFFER_BINDING
+                               : target == GL_COPY_READ_BUFFER    ? GL_COPY_READ_BUFFER_BINDING
+                                                                  : GL_COPY_WRITE_BUFFER_BINDING;
+        if (target == GL_PIXEL_PACK_BUFFER)
+            b = GLint(gl.packBuffer);
+        else if (target == GL_PIXEL_UNPACK_BUFFER)
+            b = GLint(gl.unpackBuffer);
+        else
+            es.GetIntegerv(binding, &b);
+        bound = GLuint(b);
+        return true;
+    }
     if (target == GL_ARRAY_BUFFER) {
         bound = gl.c.arrayBuffer;
         BindEsArrayBuffer(bound);
@@ -240,23 +259,6 @@ void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) 
         SetError(GL_INVALID_OPERATION);
         return;
     }
-    // The desktop read/copy usages map to their draw counterparts.
-    switch (usage) {
-    case GL_STREAM_READ:
-    case GL_STREAM_COPY:
-        usage = GL_STREAM_DRAW;
-        break;
-    case GL_STATIC_READ:
-    case GL_STATIC_COPY:
-        usage = GL_STATIC_DRAW;
-        break;
-    case GL_DYNAMIC_READ:
-    case GL_DYNAMIC_COPY:
-        usage = GL_DYNAMIC_DRAW;
-        break;
-    default:
-        break;
-    }
     es.BufferData(target, size, data, usage);
     ++buffers[bound].version;
 }
@@ -270,6 +272,63 @@ void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* 
     }
     es.BufferSubData(target, offset, size, data);
     ++buffers[bound].version;
+}
+
+void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access) {
+    GLuint bound = 0;
+    if (RejectInsideBegin() || !bindCallerBuffer(target, bound)) return nullptr;
+    if (!bound) {
+        SetError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    if (access & GL_MAP_WRITE_BIT) ++buffers[bound].version;
+    return es.MapBufferRange(target, offset, length, access);
+}
+
+// Desktop glMapBuffer: the whole buffer, in the access ES expresses as bits.
+void* MapBuffer(GLenum target, GLenum access) {
+    GLuint bound = 0;
+    if (RejectInsideBegin() || !bindCallerBuffer(target, bound)) return nullptr;
+    GLbitfield bits = 0;
+    switch (access) {
+    case 0x88B8: // GL_READ_ONLY
+        bits = GL_MAP_READ_BIT;
+        break;
+    case 0x88B9: // GL_WRITE_ONLY
+        bits = GL_MAP_WRITE_BIT;
+        break;
+    case 0x88BA: // GL_READ_WRITE
+        bits = GL_MAP_READ_BIT | GL_MAP_WRITE_BIT;
+        break;
+    default:
+        SetError(GL_INVALID_ENUM);
+        return nullptr;
+    }
+    if (!bound) {
+        SetError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    GLint size = 0;
+    es.GetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    if (size <= 0) {
+        SetError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    return MapBufferRange(target, 0, size, bits);
+}
+
+GLboolean UnmapBuffer(GLenum target) {
+    GLuint bound = 0;
+    if (RejectInsideBegin() || !bindCallerBuffer(target, bound)) return GL_FALSE;
+    return es.UnmapBuffer(target);
+}
+
+void GetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data) {
+    if (!data || size <= 0) return;
+    const void* p = MapBufferRange(target, offset, size, GL_MAP_READ_BIT);
+    if (!p) return;
+    std::memcpy(data, p, static_cast<size_t>(size));
+    UnmapBuffer(target);
 }
 
 // ---- client arrays ----
@@ -339,7 +398,7 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count) {
     if (!IsValidMode(mode)) return SetError(GL_INVALID_ENUM);
     if (count < 0 || first < 0) return SetError(GL_INVALID_VALUE);
     if (count == 0 || !gl.c.arrays[kArrayVertex].enabled) return;
-    if (!PrepareDraw()) return;
+    if (!PrepareDraw(mode)) return;
     // With every array in client memory only the drawn vertices are copied, vertex `first`
     // becoming vertex 0; an array in a buffer object keeps the caller's numbering.
     const uint32_t from = anyArrayFrom(true) ? 0 : static_cast<uint32_t>(first);
@@ -366,7 +425,7 @@ void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) 
     if (count < 0) return SetError(GL_INVALID_VALUE);
     if (count == 0 || !gl.c.arrays[kArrayVertex].enabled) return;
     if (!gl.c.elementBuffer && !indices) return SetError(GL_INVALID_OPERATION);
-    if (!PrepareDraw()) return;
+    if (!PrepareDraw(mode)) return;
 
     const bool clientArrays = anyArrayFrom(false);
     const bool quadLike = IsQuadLike(mode);

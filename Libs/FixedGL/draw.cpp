@@ -112,7 +112,7 @@ void StreamIndices(const void* data, size_t bytes) {
     es.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
-bool PrepareDraw() {
+bool PrepareDraw(GLenum esMode) {
     if (gl.userProgram) {
         if (gl.esProgram != gl.userProgram) {
             es.UseProgram(gl.userProgram);
@@ -120,7 +120,7 @@ bool PrepareDraw() {
         }
         return true;
     }
-    Program* p = ProgramFor(CurrentKey());
+    Program* p = ProgramFor(CurrentKey(esMode == GL_POINTS));
     if (!p) return false;
     if (gl.esProgram != p->id) {
         es.UseProgram(p->id);
@@ -141,7 +141,7 @@ void EsDrawElements(GLenum mode, GLsizei count, GLenum type, uintptr_t offset) {
 }
 
 void DrawImmediate(GLenum mode, const ImmVertex* v, int count, const uint32_t* indices, int indexCount) {
-    if (count <= 0 || !PrepareDraw()) return;
+    if (count <= 0 || !PrepareDraw(mode)) return;
     const size_t bytes = sizeof(ImmVertex) * static_cast<size_t>(count);
     StreamReserve(bytes);
     const uintptr_t at = StreamPut(v, bytes);

@@ -20,6 +20,10 @@
     X(void, BlitFramebuffer, (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1, GLbitfield mask, GLenum filter)) \
     X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage)) \
     X(void, BufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data)) \
+    X(void, GetBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, void* data)) \
+    X(void*, MapBuffer, (GLenum target, GLenum access)) \
+    X(void*, MapBufferRange, (GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)) \
+    X(GLboolean, UnmapBuffer, (GLenum target)) \
     X(GLenum, CheckFramebufferStatus, (GLenum target)) \
     X(void, Clear, (GLbitfield mask)) \
     X(void, ClearColor, (GLclampf r, GLclampf g, GLclampf b, GLclampf a)) \

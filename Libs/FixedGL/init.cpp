@@ -87,6 +87,7 @@ int FixedGLInit(void* (*getProc)(const char* name)) {
     gl.esProgram = 0;
     gl.userProgram = 0;
     gl.readFramebuffer = gl.drawFramebuffer = 0;
+    gl.packBuffer = gl.unpackBuffer = 0;
     if (!InitDrawResources()) {
         Logf("FixedGLInit: the layer's vertex array and stream buffers could not be made");
         return FIXEDGL_ERR_SETUP;

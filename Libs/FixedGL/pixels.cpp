@@ -74,7 +74,16 @@ void PixelStoref(GLenum pname, GLfloat value) {
 void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
     if (RejectInsideBegin()) return;
     if (width < 0 || height < 0) return SetError(GL_INVALID_VALUE);
-    if (!pixels || width == 0 || height == 0) return;
+    if (width == 0 || height == 0) return;
+    // Into a pixel buffer `pixels` is an offset: only what ES reads itself goes there.
+    if (gl.packBuffer) {
+        if (format == GL_RGBA && type == GL_UNSIGNED_BYTE)
+            es.ReadPixels(x, y, width, height, format, type, pixels);
+        else
+            SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    if (!pixels) return;
     if ((format == GL_RGBA && type == GL_UNSIGNED_BYTE) || type != GL_UNSIGNED_BYTE ||
         !FormatComponents(format)) {
         es.ReadPixels(x, y, width, height, format, type, pixels);

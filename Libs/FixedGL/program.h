@@ -33,6 +33,7 @@ enum UniformSlot {
     kUFogColor,
     kUFogParams,
     kUAlphaRef,
+    kUViewport,
     kUniformCount
 };
 

@@ -22,6 +22,7 @@ const char* const kUniformNames[kUniformCount] = {
     "u_matEmission",   "u_shininess",     "u_modelAmbient",     "u_lightAmbient",       "u_lightDiffuse",
     "u_lightSpecular", "u_lightPosition", "u_lightAttenuation", "u_lightSpotDirection", "u_lightSpot",
     "u_texture",       "u_envColor",      "u_fogColor",         "u_fogParams",          "u_alphaRef",
+    "u_viewport",
 };
 
 GLuint compile(GLenum type, const std::string& source, uint64_t key) {

@@ -40,6 +40,7 @@ struct KeyFields {
     GenMode genS, genT;
     AlphaFunc alpha;
     bool flat;
+    bool points; // the draw is of points: each is put on its pixel centre as desktop GL does
 };
 
 inline uint64_t PackKey(const KeyFields& k) {
@@ -60,6 +61,7 @@ inline uint64_t PackKey(const KeyFields& k) {
     key |= uint64_t(k.genT & 3) << 43;
     key |= uint64_t(k.alpha & 7) << 45;
     key |= uint64_t(k.flat) << 48;
+    key |= uint64_t(k.points) << 49;
     return key;
 }
 
@@ -81,10 +83,11 @@ inline KeyFields UnpackKey(uint64_t key) {
     k.genT = GenMode(uint32_t(key >> 43) & 3);
     k.alpha = AlphaFunc(uint32_t(key >> 45) & 7);
     k.flat = (key >> 48) & 1;
+    k.points = (key >> 49) & 1;
     return k;
 }
 
-// The key of the current state.
-uint64_t CurrentKey();
+// The key of the current state for a draw of points (`points`) or of other primitives.
+uint64_t CurrentKey(bool points);
 
 } // namespace fgl

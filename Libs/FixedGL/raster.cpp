@@ -330,6 +330,7 @@ void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     GLint* v = gl.s.view.viewport;
     v[0] = x, v[1] = y, v[2] = width, v[3] = height;
     es.Viewport(x, y, width, height);
+    Bump(kGroupPoint); // the point programs place points by the viewport
 }
 
 void Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {

@@ -112,6 +112,7 @@ void BuildVertexShader(uint64_t key, std::string& s) {
            "uniform mat3 u_normalMatrix;\n"
            "uniform mat4 u_textureMatrix;\n"
            "uniform float u_pointSize;\n"
+           "uniform vec4 u_viewport;\n"
            "uniform vec4 u_genPlaneS;\n"
            "uniform vec4 u_genPlaneT;\n");
     if (k.lighting) {
@@ -131,6 +132,18 @@ void BuildVertexShader(uint64_t key, std::string& s) {
            "    gl_Position = u_mvp * a_position;\n"
            "    gl_PointSize = u_pointSize;\n"
            "    v_fogDistance = abs(eye.z);\n");
+    if (k.points) {
+        // Desktop GL draws a point on the pixel its window position (snapped to the rasteriser's
+        // 1/256 pixel grid) falls in; ES centres a square on the position, which picks the other
+        // pixel when the position lies on a pixel edge. The position moves to that pixel's centre.
+        add(s,
+            "    if (gl_Position.w > 0.0) {\n"
+            "        vec2 win = (gl_Position.xy / gl_Position.w * 0.5 + 0.5) * u_viewport.zw + "
+            "u_viewport.xy;\n"
+            "        win = floor(floor(win * 256.0 + 0.5) / 256.0) + 0.5;\n"
+            "        gl_Position.xy = ((win - u_viewport.xy) / u_viewport.zw * 2.0 - 1.0) * gl_Position.w;\n"
+            "    }\n");
+    }
     if (needsNormal(k)) {
         add(s, "    vec3 n = u_normalMatrix * a_normal;\n");
         if (k.normalMode != kNormalAsIs) add(s, "    n = normalize(n);\n");
@@ -202,17 +215,17 @@ const char* alphaCondition(AlphaFunc f) {
     case kAlphaNever:
         return "false";
     case kAlphaLess:
-        return "c.a < u_alphaRef";
+        return "a8 < u_alphaRef";
     case kAlphaEqual:
-        return "c.a == u_alphaRef";
+        return "a8 == u_alphaRef";
     case kAlphaLequal:
-        return "c.a <= u_alphaRef";
+        return "a8 <= u_alphaRef";
     case kAlphaGreater:
-        return "c.a > u_alphaRef";
+        return "a8 > u_alphaRef";
     case kAlphaNotequal:
-        return "c.a != u_alphaRef";
+        return "a8 != u_alphaRef";
     case kAlphaGequal:
-        return "c.a >= u_alphaRef";
+        return "a8 >= u_alphaRef";
     default:
         return "true";
     }
@@ -256,6 +269,9 @@ void BuildFragmentShader(uint64_t key, std::string& s) {
     }
     if (k.fog != kFogOff) add(s, "    c.rgb = mix(u_fogColor.rgb, c.rgb, clamp(f, 0.0, 1.0));\n");
     if (k.alpha != kAlphaOff) {
+        // The test compares in the colour buffer's 8-bit fixed point, as desktop GL does: the
+        // reference arrives there already (u_alphaRef = round(ref * 255)).
+        add(s, "    float a8 = floor(clamp(c.a, 0.0, 1.0) * 255.0 + 0.5);\n");
         add(s, "    if (!(");
         add(s, alphaCondition(k.alpha));
         add(s, ")) discard;\n");

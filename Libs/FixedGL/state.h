@@ -220,6 +220,7 @@ struct Context {
     GLuint esArrayBuffer, esElementBuffer, esProgram;
     GLuint userProgram; // a caller's program (glUseProgramObjectARB), drawn without the layer's
     GLuint readFramebuffer, drawFramebuffer;
+    GLuint packBuffer, unpackBuffer; // the caller's pixel buffer bindings
     GLuint vao;
     int drawCount;
     // What the ES driver offers.
@@ -257,7 +258,7 @@ void ApplyCapability(GLenum cap, bool on);
 
 // ---- drawing (draw.cpp, arrays.cpp) ----
 // Selects and prepares the program for the current state; false when the draw must be skipped.
-bool PrepareDraw();
+bool PrepareDraw(GLenum esMode);
 void BindEsArrayBuffer(GLuint buffer);
 void BindEsElementBuffer(GLuint buffer);
 void ReleaseDrawResources();

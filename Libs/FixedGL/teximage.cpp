@@ -30,7 +30,12 @@ bool prepare(GLenum base, GLsizei width, GLsizei height, GLenum format, GLenum t
     *converted = false;
     *out = pixels;
     // Pixels already in the base format (of any type ES takes with it) go to ES as they are.
-    if (!pixels || format == base) return true;
+    if (format == base || (!pixels && !gl.unpackBuffer)) return true;
+    // From a pixel buffer, `pixels` is an offset into it: nothing the layer can convert.
+    if (gl.unpackBuffer) {
+        SetError(GL_INVALID_OPERATION);
+        return false;
+    }
     const int inSize = FormatComponents(format);
     if (!inSize) {
         SetError(GL_INVALID_ENUM);

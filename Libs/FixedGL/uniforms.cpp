@@ -159,7 +159,7 @@ bool stale(Program& p, UniformGroup g) {
 
 } // namespace
 
-uint64_t CurrentKey() {
+uint64_t CurrentKey(bool points) {
     const ServerState& s = gl.s;
     const Enables& e = s.enables;
     KeyFields k{};
@@ -188,6 +188,7 @@ uint64_t CurrentKey() {
     }
     if (e.alphaTest) k.alpha = alphaFunc(s.color.alphaFunc);
     k.flat = s.lighting.shadeModel == GL_FLAT;
+    k.points = points;
     return PackKey(k);
 }
 
@@ -227,7 +228,7 @@ void UploadUniforms(Program& p) {
         es.Uniform4fv(p.loc[kUFogColor], 1, f.color);
         es.Uniform3fv(p.loc[kUFogParams], 1, params);
     }
-    if (stale(p, kGroupAlpha)) es.Uniform1f(p.loc[kUAlphaRef], s.color.alphaRef);
+    if (stale(p, kGroupAlpha)) es.Uniform1f(p.loc[kUAlphaRef], std::floor(s.color.alphaRef * 255.0f + 0.5f));
     if (stale(p, kGroupEnvColor)) {
         es.Uniform4fv(p.loc[kUEnvColor], 1, s.units[0].envColor);
         es.Uniform1i(p.loc[kUTexture], 0);
@@ -239,7 +240,13 @@ void UploadUniforms(Program& p) {
         es.Uniform4fv(p.loc[kUGenPlaneT], 1,
                       gen[1].mode == GL_OBJECT_LINEAR ? gen[1].objectPlane : gen[1].eyePlane);
     }
-    if (stale(p, kGroupPoint)) es.Uniform1f(p.loc[kUPointSize], s.pointSize);
+    if (stale(p, kGroupPoint)) {
+        es.Uniform1f(p.loc[kUPointSize], s.pointSize);
+        const GLint* v = s.view.viewport;
+        const float viewport[4] = {float(v[0]), float(v[1]), float(v[2] > 0 ? v[2] : 1),
+                                   float(v[3] > 0 ? v[3] : 1)};
+        es.Uniform4fv(p.loc[kUViewport], 1, viewport);
+    }
 }
 
 } // namespace fgl

@@ -72,7 +72,7 @@ TEST_F(LayerTest, MatrixStacksRefuseOverflowAndUnderflowAndKeepTheirTop) {
         EXPECT_EQ(depth, max);
         g.glGetFloatv(c.matrixName, after);
         EXPECT_EQ(0, std::memcmp(before, after, sizeof before));
-        EXPECT_FLOAT_EQ(after[12], float(max - 1));
+        EXPECT_FLOAT_EQ(after[12], float((max - 1) * max / 2)); // the sum of the translations
 
         for (GLint i = 1; i < max; ++i)
             g.glPopMatrix();
