@@ -127,4 +127,8 @@ struct EsTable {
 
 extern EsTable es;
 
+// Points every entry of `t` at a function that does nothing and returns zero: the table before
+// FixedGLInit and after FixedGLShutdown, so that a call then reaches no dead context.
+void FillInertTable(EsTable& t);
+
 } // namespace fgl

@@ -157,6 +157,8 @@ GLint GluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsi
     const int inSize = FormatComponents(format);
     if (!base || !inSize || type != GL_UNSIGNED_BYTE) return kGluInvalidEnum;
     if (!data) return kGluInvalidValue;
+    const GLint largest = gl.maxTextureSize > 0 ? gl.maxTextureSize : 16384;
+    if (width > 4 * largest || height > 4 * largest) return kGluInvalidValue;
     const int c = FormatComponents(base);
     const size_t srcRow = RowBytes(width, inSize, gl.c.pixels.unpackRowLength, gl.c.pixels.unpackAlignment);
     std::vector<uint8_t> level(size_t(width) * size_t(height) * size_t(c));

@@ -6,10 +6,34 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace fgl {
 
-EsTable es;
+namespace {
+
+template <typename F> struct Inert;
+template <typename R, typename... A> struct Inert<R (*)(A...)> {
+    static R call(A...) {
+        if constexpr (!std::is_void_v<R>) return R{};
+    }
+};
+
+EsTable inertTable() {
+    EsTable t;
+    FillInertTable(t);
+    return t;
+}
+
+} // namespace
+
+void FillInertTable(EsTable& t) {
+#define FGL_INERT(type, name) t.name = &Inert<type>::call;
+    FGL_ES_FUNCTIONS(FGL_INERT)
+#undef FGL_INERT
+}
+
+EsTable es = inertTable();
 
 namespace {
 
@@ -80,6 +104,7 @@ int FixedGLInit(void* (*getProc)(const char* name)) {
     gl.hasS3tc = driverHasS3tc();
     gl.hasAnisotropy = hasExtension("GL_EXT_texture_filter_anisotropic");
     es.GetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, gl.lineWidthRange);
+    es.GetIntegerv(GL_MAX_TEXTURE_SIZE, &gl.maxTextureSize);
     ResetState();
     ResetStrings();
     es.GetIntegerv(GL_VIEWPORT, gl.s.view.viewport);
@@ -107,5 +132,7 @@ void FixedGLShutdown() {
     ReleaseDrawResources();
     ReleasePixelResources(true);
     gl.textures.clear();
+    ResetState(); // no unit keeps a record of the textures just dropped
     gl.ready = false;
+    FillInertTable(es);
 }

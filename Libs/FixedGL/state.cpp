@@ -15,6 +15,16 @@ Context gl;
 
 namespace {
 
+// The state holds GL's defaults from the start, so that a call before FixedGLInit finds a whole
+// record (and the inert ES table) rather than empty pointers.
+struct InitialState {
+    InitialState() { ResetState(); }
+} initialState;
+
+} // namespace
+
+namespace {
+
 void (*logSink)(const char* line) = nullptr;
 
 void set4(float* v, float a, float b, float c, float d) {

@@ -226,6 +226,7 @@ struct Context {
     // What the ES driver offers.
     bool hasS3tc, hasAnisotropy;
     float lineWidthRange[2];
+    GLint maxTextureSize;
 };
 
 extern Context gl;

@@ -77,7 +77,10 @@ void sendTexImage(void* arg) {
 }
 
 bool validSize(GLint level, GLsizei width, GLsizei height, GLint border) {
-    if (level < 0 || level >= kLevels || width < 0 || height < 0 || border != 0) {
+    // Larger than ES can hold: refused before any conversion buffer is sized for it.
+    const GLint max = gl.maxTextureSize > 0 ? gl.maxTextureSize : 16384;
+    if (level < 0 || level >= kLevels || width < 0 || height < 0 || width > max || height > max ||
+        border != 0) {
         SetError(GL_INVALID_VALUE);
         return false;
     }

@@ -63,9 +63,11 @@ void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     SetColor(r, g, b, a);
 }
 void Color3fv(const GLfloat* v) {
+    if (!v) return;
     SetColor(v[0], v[1], v[2], 1.0f);
 }
 void Color4fv(const GLfloat* v) {
+    if (!v) return;
     SetColor(v[0], v[1], v[2], v[3]);
 }
 void Color3d(double r, double g, double b) {
@@ -81,9 +83,11 @@ void Color4ub(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
     SetColor(ub(r), ub(g), ub(b), ub(a));
 }
 void Color3ubv(const GLubyte* v) {
+    if (!v) return;
     SetColor(ub(v[0]), ub(v[1]), ub(v[2]), 1.0f);
 }
 void Color4ubv(const GLubyte* v) {
+    if (!v) return;
     SetColor(ub(v[0]), ub(v[1]), ub(v[2]), ub(v[3]));
 }
 
@@ -94,6 +98,7 @@ void Normal3f(GLfloat x, GLfloat y, GLfloat z) {
     n[2] = z;
 }
 void Normal3fv(const GLfloat* v) {
+    if (!v) return;
     Normal3f(v[0], v[1], v[2]);
 }
 void Normal3d(double x, double y, double z) {
@@ -117,6 +122,7 @@ void TexCoord3f(GLfloat s, GLfloat t, GLfloat r) {
     TexCoord4f(s, t, r, 1);
 }
 void TexCoord2fv(const GLfloat* v) {
+    if (!v) return;
     TexCoord4f(v[0], v[1], 0, 1);
 }
 void TexCoord2d(double s, double t) {
@@ -146,9 +152,11 @@ void Vertex3f(GLfloat x, GLfloat y, GLfloat z) {
     Vertex4f(x, y, z, 1);
 }
 void Vertex2fv(const GLfloat* v) {
+    if (!v) return;
     Vertex4f(v[0], v[1], 0, 1);
 }
 void Vertex3fv(const GLfloat* v) {
+    if (!v) return;
     Vertex4f(v[0], v[1], v[2], 1);
 }
 void Vertex2i(GLint x, GLint y) {

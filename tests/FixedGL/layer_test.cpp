@@ -331,6 +331,32 @@ TEST_F(LayerTest, StateQueriesAnswerForTheLayersState) {
     EXPECT_EQ(g.glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// After FixedGLShutdown (and before FixedGLInit) the calls reach no context: they do nothing and
+// never crash.
+TEST(LayerWithoutContext, CallsAfterShutdownDoNothing) {
+    GLApi g{};
+    std::string why;
+    ASSERT_TRUE(OpenContext(Backend::Es3, 32, 32, g, &why)) << why;
+    g.glEnable(GL_TEXTURE_2D);
+    const GLuint t = MakePatternTexture(g, GL_RGB, GL_RGB, 4, 4);
+    EXPECT_NE(t, 0u);
+    CloseContext();
+    StartPerspective(g);
+    g.glEnable(GL_LIGHTING);
+    g.glEnable(GL_TEXTURE_2D);
+    g.glBindTexture(GL_TEXTURE_2D, t);
+    DrawQuad(g, -1, -1, 1, 1);
+    const float p[6] = {0, 0, 1, 0, 0, 1};
+    g.glEnableClientState(GL_VERTEX_ARRAY);
+    g.glVertexPointer(2, GL_FLOAT, 0, p);
+    g.glDrawArrays(GL_TRIANGLES, 0, 3);
+    uint8_t pixel[4] = {1, 2, 3, 4};
+    g.glReadPixels(0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    g.glPushAttrib(GL_ALL_ATTRIB_BITS);
+    g.glPopAttrib();
+    EXPECT_EQ(g.glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // The matrices of the same calls on desktop OpenGL and through the layer.
 std::vector<GLfloat> matricesAfterCalls(const GLApi& g) {
     g.glMatrixMode(GL_PROJECTION);
