@@ -160,7 +160,8 @@ void BuildVertexShader(uint64_t key, std::string& s) {
             if (k.lights & (1u << i)) writeLight(s, k, i);
         add(s, "    v_color = vec4(clamp(color, 0.0, 1.0), clamp(diffuseM.a, 0.0, 1.0));\n");
     } else {
-        add(s, "    v_color = a_color;\n");
+        // Desktop GL clamps vertex colours to [0, 1] before they are interpolated.
+        add(s, "    v_color = clamp(a_color, 0.0, 1.0);\n");
     }
     if (k.texture) {
         add(s, "    vec4 tc = a_texCoord;\n");

@@ -129,6 +129,24 @@ void normalizeScaled(const GLApi& g) {
     DrawMeshImmediate(g, sphere());
 }
 
+// A scaled model-view with the normals left as they are (`cap` 0) or rescaled.
+void scaledNormals(const GLApi& g, GLenum cap) {
+    litStart(g);
+    material(g, 24);
+    const GLfloat dir[4] = {0.6f, -1.0f, 0.4f, 0.0f};
+    light(g, GL_LIGHT0, dir, 1, 1, 1);
+    if (cap) g.glEnable(cap);
+    g.glScalef(0.7f, 0.7f, 0.7f);
+    DrawMeshImmediate(g, sphere());
+}
+
+void scaledUnnormalized(const GLApi& g) {
+    scaledNormals(g, 0);
+}
+void rescaleNormal(const GLApi& g) {
+    scaledNormals(g, GL_RESCALE_NORMAL);
+}
+
 void flatLit(const GLApi& g) {
     litStart(g);
     material(g, 12);
@@ -210,6 +228,8 @@ void AddLightingScenes(std::vector<Scene>& out) {
                               {"light_three_lights_emission", manyLightsEmission},
                               {"light_colour_material", colorMaterial},
                               {"light_normalize_scaled", normalizeScaled},
+                              {"light_scaled_unnormalized", scaledUnnormalized},
+                              {"light_rescale_normal", rescaleNormal},
                               {"light_flat", flatLit},
                               {"light_player_setup", playerLights},
                               {"fog_linear", fogLinear},

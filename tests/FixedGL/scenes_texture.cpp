@@ -151,6 +151,24 @@ void generateMipmap(const GLApi& g) {
     tiltedPlane(g);
 }
 
+// Colours past 1 are clamped per vertex before the texture modulates them.
+void overbrightModulate(const GLApi& g) {
+    StartFlat(g);
+    g.glEnable(GL_TEXTURE_2D);
+    MakePatternTexture(g, GL_RGB, GL_RGB, 16, 16);
+    g.glBegin(GL_TRIANGLES);
+    g.glColor3f(2.5f, 0.5f, 1.5f);
+    g.glTexCoord2f(0, 0);
+    g.glVertex2f(-0.9f, -0.9f);
+    g.glColor3f(0.2f, 3.0f, 0.5f);
+    g.glTexCoord2f(1, 0);
+    g.glVertex2f(0.9f, -0.9f);
+    g.glColor3f(1.0f, 1.0f, -1.0f);
+    g.glTexCoord2f(0.5f, 1);
+    g.glVertex2f(0.0f, 0.9f);
+    g.glEnd();
+}
+
 void textureMatrix(const GLApi& g) {
     StartFlat(g);
     g.glEnable(GL_TEXTURE_2D);
@@ -269,6 +287,7 @@ void AddTextureScenes(std::vector<Scene>& out) {
                               {"texture_build_mipmaps_npot", buildMipmapsNpot},
                               {"texture_generate_mipmap", generateMipmap},
                               {"texture_matrix", textureMatrix},
+                              {"texture_modulates_clamped_colours", overbrightModulate},
                               {"texture_clamp_nearest", clampToEdge},
                               {"sphere_map", sphereMapAlone},
                               {"sphere_map_added", sphereMapAdded},
