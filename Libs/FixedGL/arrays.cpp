@@ -130,6 +130,7 @@ void bindArrays(uint32_t from, uint32_t to) {
             AttribConstant(kLoc[i], v);
         }
     }
+    if (streamBytes) StreamFinish();
 }
 
 ClientArray* arrayFor(GLenum cap) {
@@ -412,8 +413,8 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count) {
             mode, static_cast<uint32_t>(count), gl.s.lighting.shadeModel == GL_FLAT,
             [start](uint32_t i) { return uint32_t(start) + i; }, indexScratch.data(), n);
         if (n == 0) return;
-        StreamIndices(indexScratch.data(), n * sizeof(uint32_t));
-        EsDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT, 0);
+        const uintptr_t at = StreamIndices(indexScratch.data(), n * sizeof(uint32_t));
+        EsDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT, at);
         return;
     }
     EsDrawArrays(mode, start, count);
@@ -480,8 +481,8 @@ void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) 
             n = static_cast<uint32_t>(count);
         }
         if (n == 0) return;
-        StreamIndices(indexScratch.data(), n * sizeof(uint32_t));
-        EsDrawElements(mode, static_cast<GLsizei>(n), GL_UNSIGNED_INT, 0);
+        const uintptr_t offset = StreamIndices(indexScratch.data(), n * sizeof(uint32_t));
+        EsDrawElements(mode, static_cast<GLsizei>(n), GL_UNSIGNED_INT, offset);
         return;
     }
     if (gl.c.elementBuffer) {
@@ -489,8 +490,8 @@ void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) 
         EsDrawElements(mode, count, type, offset);
         return;
     }
-    StreamIndices(indices, indexBytes);
-    EsDrawElements(mode, count, type, 0);
+    const uintptr_t at = StreamIndices(indices, indexBytes);
+    EsDrawElements(mode, count, type, at);
 }
 
 void DrawRangeElements(GLenum mode, GLuint, GLuint, GLsizei count, GLenum type, const void* indices) {

@@ -25,8 +25,18 @@ struct EsAttrib {
 
 EsAttrib attribs[kLocCount];
 
-GLuint vertexStream = 0, indexStream = 0;
-size_t streamCursor = 0, streamSize = 0;
+struct Ring {
+    GLuint buffer;
+    GLenum target;
+    size_t size, cursor;
+};
+
+constexpr size_t kRingStart = size_t(4) << 20;
+
+Ring vertexRing{0, GL_ARRAY_BUFFER, 0, 0}, indexRing{0, GL_ELEMENT_ARRAY_BUFFER, 0, 0};
+// The range of the vertex ring mapped by StreamReserve.
+uint8_t* mapped = nullptr;
+size_t mappedOffset = 0, mappedSize = 0, mappedCursor = 0;
 
 } // namespace
 
@@ -86,30 +96,67 @@ void ForgetBuffer(GLuint buffer) {
     if (gl.esElementBuffer == buffer) gl.esElementBuffer = 0;
 }
 
+namespace {
+
+// Fresh storage for the ring (at least `bytes`); the driver keeps the old storage for the draws
+// still reading it.
+void orphan(Ring& r, size_t bytes) {
+    size_t size = r.size ? r.size : kRingStart;
+    while (size < bytes)
+        size *= 2;
+    r.size = size;
+    es.BufferData(r.target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+    r.cursor = 0;
+}
+
+// Maps `bytes` at the ring's cursor (the ring's buffer bound to its target) and advances it.
+uint8_t* mapRing(Ring& r, size_t bytes, size_t* offset) {
+    const size_t aligned = (bytes + 15) & ~size_t(15);
+    if (r.size == 0 || r.cursor + aligned > r.size) orphan(r, aligned);
+    *offset = r.cursor;
+    void* p = es.MapBufferRange(r.target, static_cast<GLintptr>(r.cursor), static_cast<GLsizeiptr>(bytes),
+                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    r.cursor += aligned;
+    return static_cast<uint8_t*>(p);
+}
+
+} // namespace
+
 void StreamReserve(size_t bytes) {
-    BindEsArrayBuffer(vertexStream);
-    // Fresh storage for every draw: the driver keeps the old one for the draws still using it.
-    es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
-    streamCursor = 0;
-    streamSize = bytes;
+    BindEsArrayBuffer(vertexRing.buffer);
+    mapped = mapRing(vertexRing, bytes, &mappedOffset);
+    mappedSize = mapped ? bytes : 0;
+    mappedCursor = 0;
 }
 
 size_t StreamPut(const void* data, size_t bytes) {
-    const size_t at = streamCursor;
-    if (at + bytes > streamSize) return at; // never past what was reserved
-    BindEsArrayBuffer(vertexStream);
-    es.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
-    streamCursor = (at + bytes + 15) & ~size_t(15);
-    return at;
+    const size_t at = mappedCursor;
+    if (!mapped || at + bytes > mappedSize) return mappedOffset + at; // never past what was reserved
+    std::memcpy(mapped + at, data, bytes);
+    mappedCursor = (at + bytes + 15) & ~size_t(15);
+    return mappedOffset + at;
+}
+
+void StreamFinish() {
+    if (!mapped) return;
+    BindEsArrayBuffer(vertexRing.buffer);
+    es.UnmapBuffer(GL_ARRAY_BUFFER);
+    mapped = nullptr;
 }
 
 GLuint StreamBuffer() {
-    return vertexStream;
+    return vertexRing.buffer;
 }
 
-void StreamIndices(const void* data, size_t bytes) {
-    BindEsElementBuffer(indexStream);
-    es.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+uintptr_t StreamIndices(const void* data, size_t bytes) {
+    BindEsElementBuffer(indexRing.buffer);
+    size_t offset = 0;
+    uint8_t* p = mapRing(indexRing, bytes, &offset);
+    if (p) {
+        std::memcpy(p, data, bytes);
+        es.UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    }
+    return offset;
 }
 
 bool PrepareDraw(GLenum esMode) {
@@ -145,14 +192,16 @@ void DrawImmediate(GLenum mode, const ImmVertex* v, int count, const uint32_t* i
     const size_t bytes = sizeof(ImmVertex) * static_cast<size_t>(count);
     StreamReserve(bytes);
     const uintptr_t at = StreamPut(v, bytes);
+    StreamFinish();
+    const GLuint vertexStream = vertexRing.buffer;
     const GLsizei stride = sizeof(ImmVertex);
     AttribArray(kLocPosition, vertexStream, 4, GL_FLOAT, false, stride, at + offsetof(ImmVertex, position));
     AttribArray(kLocNormal, vertexStream, 3, GL_FLOAT, false, stride, at + offsetof(ImmVertex, normal));
     AttribArray(kLocColor, vertexStream, 4, GL_FLOAT, false, stride, at + offsetof(ImmVertex, color));
     AttribArray(kLocTexCoord, vertexStream, 4, GL_FLOAT, false, stride, at + offsetof(ImmVertex, texCoord));
     if (indices) {
-        StreamIndices(indices, sizeof(uint32_t) * static_cast<size_t>(indexCount));
-        EsDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, 0);
+        const uintptr_t offset = StreamIndices(indices, sizeof(uint32_t) * static_cast<size_t>(indexCount));
+        EsDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, offset);
     } else {
         EsDrawArrays(mode, 0, count);
     }
@@ -166,20 +215,24 @@ bool InitDrawResources() {
     es.BindVertexArray(gl.vao);
     GLuint buffers[2] = {0, 0};
     es.GenBuffers(2, buffers);
-    vertexStream = buffers[0];
-    indexStream = buffers[1];
+    vertexRing = Ring{buffers[0], GL_ARRAY_BUFFER, 0, 0};
+    indexRing = Ring{buffers[1], GL_ELEMENT_ARRAY_BUFFER, 0, 0};
+    mapped = nullptr;
     gl.esArrayBuffer = gl.esElementBuffer = ~0u;
-    BindEsArrayBuffer(vertexStream);
-    BindEsElementBuffer(indexStream);
-    return gl.vao != 0 && vertexStream != 0 && indexStream != 0;
+    BindEsArrayBuffer(vertexRing.buffer);
+    orphan(vertexRing, kRingStart);
+    BindEsElementBuffer(indexRing.buffer);
+    orphan(indexRing, kRingStart / 4);
+    return gl.vao != 0 && vertexRing.buffer != 0 && indexRing.buffer != 0;
 }
 
 void ReleaseDrawResources() {
-    GLuint buffers[2] = {vertexStream, indexStream};
+    GLuint buffers[2] = {vertexRing.buffer, indexRing.buffer};
     es.BindVertexArray(0);
     es.DeleteBuffers(2, buffers);
     es.DeleteVertexArrays(1, &gl.vao);
-    vertexStream = indexStream = 0;
+    vertexRing = Ring{0, GL_ARRAY_BUFFER, 0, 0};
+    indexRing = Ring{0, GL_ELEMENT_ARRAY_BUFFER, 0, 0};
     gl.vao = 0;
 }
 

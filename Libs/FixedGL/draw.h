@@ -25,13 +25,16 @@ void AttribConstant(int loc, const float v[4]);
 // Forgets what the layer knows of the attribute bindings to `buffer` (deleted by the caller).
 void ForgetBuffer(GLuint buffer);
 
-// The vertex stream: StreamReserve gives the stream buffer fresh storage of `bytes` (the old one
-// stays with the draws that use it); StreamPut copies into it and returns the offset.
+// The vertex stream, a ring buffer written without waiting for the draws that read it: StreamReserve
+// maps the next `bytes` of it, StreamPut copies into that range and returns the offset in the
+// buffer, StreamFinish unmaps it before the draw. When the ring is full it gets fresh storage (the
+// old one stays with the draws that still read it) and starts over.
 void StreamReserve(size_t bytes);
 size_t StreamPut(const void* data, size_t bytes);
+void StreamFinish();
 GLuint StreamBuffer();
-// Uploads indices to the index stream and binds it as the element buffer.
-void StreamIndices(const void* data, size_t bytes);
+// Copies indices into the index ring, binds it as the element buffer and returns their offset.
+uintptr_t StreamIndices(const void* data, size_t bytes);
 
 void EsDrawArrays(GLenum mode, GLint first, GLsizei count);
 void EsDrawElements(GLenum mode, GLsizei count, GLenum type, uintptr_t offset);
