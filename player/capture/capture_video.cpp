@@ -93,11 +93,21 @@ bool openVideo(VideoEncoder* v, const VideoSettings& s, std::string* why, int* c
     c->colorspace = AVCOL_SPC_SMPTE170M; // the matrix swscale converts with by default
     c->color_primaries = AVCOL_PRI_SMPTE170M;
     c->color_trc = AVCOL_TRC_SMPTE170M;
-    // One encoder thread: the capture's worker thread already runs it beside the renderer.
-    c->thread_count = 1;
+    // Two frame threads, one a core: the encoder then runs in whatever time the renderer leaves on
+    // either core, instead of only on the worker's. (One thread kept the capture at about 0.6 to
+    // 0.8 of the renderer's speed on two cores, two bring it to about 0.9.)
+    c->thread_count = 2;
     if (v->format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", "veryfast", 0);
+    // "ultrafast": about a third of the time of "veryfast" per frame (7.5 ms against 20 ms at
+    // 800 x 600 on one core), for files about 1.5 times larger; at the same constant quality its
+    // pictures are closer to the frames, not further (PSNR 41.1 dB against 39.9 dB on the show),
+    // since it spends more bits and none on adaptive quantisation's shaping of the picture.
+    av_dict_set(&options, "preset", "ultrafast", 0);
+    // Alone it left one colour plane a little below the slower preset's (V by 0.06 dB): two
+    // quantiser steps finer for the colour planes, for 2 % more bytes, keep every plane at least
+    // as close to the frames as before (Y 39.7, U 44.6, V 48.3 dB against 38.8, 42.6, 47.4).
+    av_dict_set(&options, "x264-params", "chroma-qp-offset=-2", 0);
     av_dict_set(&options, "crf", std::to_string(s.crf).c_str(), 0);
     int err = avcodec_open2(c, h264, &options);
     av_dict_free(&options);

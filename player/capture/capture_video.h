@@ -1,4 +1,4 @@
-// The video a capture writes: H.264 (x264, "veryfast", constant quality) with the music as AAC,
+// The video a capture writes: H.264 (x264, "ultrafast", constant quality) with the music as AAC,
 // in MP4 or Matroska as the file's extension says, through FFmpeg's libraries in-process. The
 // file is written under a temporary name beside its final one and renamed only when complete;
 // the encoder's own errors are reported with the file's name.

@@ -1,9 +1,10 @@
 // Capture against rendering, on the built player and the built show, each run a separate process
-// as a user starts it: the same frames (800 x 600, 25 fps) rendered by --benchmark (the peer),
-// then written straight into a video (--video) and as PNG frames (--capture). Counters: both wall
-// times (ours_ns, peer_ns) and their ratio (benchmark time / capture time; the goal is 0.8 or
-// better). The peak memory of a 3840 x 2160 capture into a video is measured for a span and for
-// one three times as long: it must not grow with the length of the capture.
+// as a user starts it: the same frames (25 fps, at 800 x 600 and at 1920 x 1080) rendered by
+// --benchmark (the peer), then written straight into a video (--video) and as PNG frames
+// (--capture). Counters: both wall times (ours_ns, peer_ns) and their ratio (benchmark time /
+// capture time; the goal is 0.9 or better for both kinds of file at both sizes). The peak memory of a 3840 x
+// 2160 capture into a video is measured for a span and for one three times as long: it must not grow with the
+// length of the capture.
 //
 // usage: capture_bench [--span=FROM:TO] [Google Benchmark flags]
 //   the span in milliseconds (default 20000:24000); --span=0:124000 is the whole show.
@@ -69,8 +70,8 @@ std::vector<std::string> with(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
-void against(benchmark::State& state, const std::vector<std::string>& ours) {
-    const std::vector<std::string> frames = span(spanFrom, spanTo, "800x600");
+void against(benchmark::State& state, const std::vector<std::string>& ours, const char* size) {
+    const std::vector<std::string> frames = span(spanFrom, spanTo, size);
     bool ok = true;
     paired(
         state, [&] { ok = runGlider(with(ours, frames)).code == 0 && ok; },
@@ -79,12 +80,14 @@ void against(benchmark::State& state, const std::vector<std::string>& ours) {
     state.counters["frames"] = (spanTo - spanFrom) / 40.0;
 }
 
-void BM_VideoAgainstBenchmark(benchmark::State& state) {
-    against(state, {"--video", outDir + "/bench.mp4"});
+void BM_VideoAgainstBenchmark(benchmark::State& state, const char* size) {
+    against(state, {"--video", outDir + "/bench.mp4"}, size);
 }
 
-void BM_PngAgainstBenchmark(benchmark::State& state) {
-    against(state, {"--capture", outDir + "/frames"});
+void BM_PngAgainstBenchmark(benchmark::State& state, const char* size) {
+    // A fresh folder each time: frames of an earlier run are overwritten, never counted.
+    fs::remove_all(outDir + "/frames");
+    against(state, {"--capture", outDir + "/frames"}, size);
 }
 
 void BM_PeakMemory4K(benchmark::State& state) {
@@ -100,8 +103,10 @@ void BM_PeakMemory4K(benchmark::State& state) {
     state.counters["growth"] = shortRun.peakMb > 0 ? longRun.peakMb / shortRun.peakMb : 0;
 }
 
-BENCHMARK(BM_VideoAgainstBenchmark)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_PngAgainstBenchmark)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_VideoAgainstBenchmark, 800x600, "800x600")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_VideoAgainstBenchmark, 1920x1080, "1920x1080")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PngAgainstBenchmark, 800x600, "800x600")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PngAgainstBenchmark, 1920x1080, "1920x1080")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_PeakMemory4K)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
