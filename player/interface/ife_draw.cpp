@@ -2,6 +2,7 @@
 // the 1024 x 768 interface space. Also the loading step drawn while files load.
 #include "interface/ife.h"
 #include "interface/blend.h"
+#include "interface/ife_cover.h"
 #include "ife/ife_format.h"
 
 #include "startup/gl.h"
@@ -42,6 +43,55 @@ KeySpan findKeys(const ife_layer& layer, float t) {
     return span;
 }
 
+// A layer's quad and colour at t: centre, half sizes, angle, colour 0..255.
+struct LayerAt {
+    float x, y, w, h, angle;
+    float r, g, b, a;
+};
+
+LayerAt layerAt(const ife_layer& layer, float t) {
+    KeySpan s = findKeys(layer, t);
+    const ife_keys& a = layer.keys[s.from];
+    const ife_keys& b = layer.keys[s.to];
+    auto mix = [&](float ka, float kb) { return ifeInterpolate(a.interp, ka, kb, s.f); };
+    return LayerAt{mix(a.x, b.x),
+                   mix(a.y, b.y),
+                   mix(a.width, b.width) / 2,
+                   mix(a.height, b.height) / 2,
+                   mix(a.angle, b.angle),
+                   mix(a.r, b.r),
+                   mix(a.g, b.g),
+                   mix(a.b, b.b),
+                   mix(a.a, b.a)};
+}
+
+// Whether the viewport is the whole 1024 x 768 interface space drawn at `width` x `height`
+// pixels from the origin.
+bool viewportIs(int width, int height) {
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width && viewport[3] == height;
+}
+
+// A frame-buffer copy drawn texel for pixel: an unturned quad over exactly the whole space, the
+// texture the size of the viewport. Every pixel centre then falls on a texel centre (turned
+// upside down or not), where linear filtering returns that one texel: nearest filtering gives the
+// same picture and costs a software rasteriser a third less per pixel.
+bool texelForPixel(const ife_layer& layer, const LayerAt& at) {
+    int buffer = -1;
+    if (IfeTextureKindOf(layer.texture, &buffer) != IfeTexture::Buffer || layer.handle == 0) return false;
+    if (at.angle != 0 || at.x != 512 || at.y != 384 || at.w != 512 || at.h != 384) return false;
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    return width > 0 && height > 0 && viewportIs(width, height);
+}
+
+void setBufferFilter(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void drawLayer(const ife_layer& layer, float t) {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -55,18 +105,16 @@ void drawLayer(const ife_layer& layer, float t) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(layer.handle));
 
-    KeySpan s = findKeys(layer, t);
-    const ife_keys& a = layer.keys[s.from];
-    const ife_keys& b = layer.keys[s.to];
-    auto mix = [&](float ka, float kb) { return ifeInterpolate(a.interp, ka, kb, s.f); };
-    float angle = mix(a.angle, b.angle);
-    float x = mix(a.x, b.x), y = mix(a.y, b.y);
-    float w = mix(a.width, b.width) / 2, h = mix(a.height, b.height) / 2;
-    glColor4f(mix(a.r, b.r) / 255, mix(a.g, b.g) / 255, mix(a.b, b.b) / 255, mix(a.a, b.a) / 255);
-    glTranslatef(x, y, 0);
-    glRotatef(angle, 0, 0, 1);
+    const LayerAt at = layerAt(layer, t);
+    const float w = at.w, h = at.h;
+    glColor4f(at.r / 255, at.g / 255, at.b / 255, at.a / 255);
+    glTranslatef(at.x, at.y, 0);
+    glRotatef(at.angle, 0, 0, 1);
     const IfeTexture kind = IfeTextureKindOf(layer.texture);
     if (kind == IfeTexture::White) glDisable(GL_TEXTURE_2D);
+    // The buffer textures are made with linear filters (timeline_setup.cpp) and get them back.
+    const bool nearest = texelForPixel(layer, at);
+    if (nearest) setBufferFilter(GL_NEAREST);
 
     // RT and GLOW hold frame-buffer pictures (bottom row at t = 0); every other layer, the
     // BUF0.JPG ... BUF7.JPG copies included, puts texture row 0 at the top edge of the quad.
@@ -82,6 +130,7 @@ void drawLayer(const ife_layer& layer, float t) {
     glTexCoord2f(0, top);
     glVertex2f(-w, h);
     glEnd();
+    if (nearest) setBufferFilter(GL_LINEAR);
 }
 
 } // namespace
@@ -113,6 +162,26 @@ void ifeDraw(const ife_interface* iface, float t) {
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+}
+
+bool ifeFirstLayerCovers(const ife_interface* iface, float t, int width, int height) {
+    for (int32_t i = 0; iface && iface->layers && i < iface->layercount; ++i) {
+        const ife_layer& layer = iface->layers[i];
+        if (layer.keycount <= 0 || !layer.keys) continue; // not drawn
+        if (IfeBlendMode(layer.blend) != BLEND_OFF || !viewportIs(width, height)) return false;
+        // Each corner of the space, in the quad's own axes, lies within its half sizes.
+        const LayerAt at = layerAt(layer, t);
+        const double turn = -static_cast<double>(at.angle) * std::numbers::pi / 180.0;
+        const double c = std::cos(turn), s = std::sin(turn);
+        for (const double x : {0.0, 1024.0})
+            for (const double y : {0.0, 768.0}) {
+                const double dx = x - at.x, dy = y - at.y;
+                const double u = dx * c - dy * s, v = dx * s + dy * c;
+                if (!(std::fabs(u) <= at.w && std::fabs(v) <= at.h)) return false;
+            }
+        return true;
+    }
+    return false;
 }
 
 bool (*ifeLoadingPresent)() = nullptr;

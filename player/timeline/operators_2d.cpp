@@ -5,6 +5,7 @@
 #include "timeline/timeline.h"
 
 #include "interface/blend.h"
+#include "interface/ife_cover.h"
 #include "startup/gl.h"
 #include "random/random.h"
 
@@ -165,13 +166,23 @@ void OpShaderPass(const KAP_Operator& op, float v) {
     if (shaders) glUseProgramObjectARB(0);
 }
 
+// Clears colour and depth, draws the first blur interface, copies the frame into buffer 0, clears
+// again and draws the second. A colour clear is left out where the interface's first layer is
+// opaque over the whole frame (the show's blurs: a full-screen copy with blending off), since that
+// layer overwrites every pixel of it; the first depth clear is left out always, since the second
+// clears depth again and nothing in between reads or writes it (interfaces draw without the depth
+// test, the copy reads colour only). Each colour clear of the frame costs a software rasteriser
+// about as much as a small scene.
 void OpBlur(const KAP_Operator& op, float v) {
+    const ife_interface* first = KapParam(op, KAP_P_BLUR_VARIANT) == 0 ? &hBlur : &h1Blur;
+    const int width = roundEven(1024.0 * scaleX), height = roundEven(768.0 * scaleY);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ifeDraw(KapParam(op, KAP_P_BLUR_VARIANT) == 0 ? &hBlur : &h1Blur, v);
+    if (!ifeFirstLayerCovers(first, v, width, height)) glClear(GL_COLOR_BUFFER_BIT);
+    ifeDraw(first, v);
     glBindTexture(GL_TEXTURE_2D, bufferTextures[0]);
-    copyFrameIntoTexture(0, 0, roundEven(1024.0 * scaleX), roundEven(768.0 * scaleY));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    copyFrameIntoTexture(0, 0, width, height);
+    glClear(ifeFirstLayerCovers(&vBlur, v, width, height) ? GL_DEPTH_BUFFER_BIT
+                                                          : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ifeDraw(&vBlur, v);
 }
 

@@ -2,6 +2,7 @@
 // interpolation modes, colour and opacity, both corner orientations, the plain white.tga layer,
 // the GL state the call leaves, and the loading tick.
 #include "interface/ife.h"
+#include "interface/ife_cover.h"
 
 #include "startup/gl.h"
 #include "loop/window.h"
@@ -280,6 +281,89 @@ TEST_F(IfeDraw, LoadingTickCountsDrawsAndPresents) {
     EXPECT_EQ(keyFlags[VK_LEFT], 0);          // and the frame presented
     EXPECT_EQ(glTestErrors(), 0u);
     ifeLoadingPresent = nullptr;
+}
+
+// Whether the first drawn layer sets every pixel of the frame: blending off, a quad over the whole
+// space (turned or not), and a viewport over the whole frame.
+TEST_F(IfeDraw, FirstLayerCoversOnlyWhenOpaqueOverTheWholeFrame) {
+    struct Case {
+        const char* what;
+        uint8_t blend;
+        ife_keys k;
+        bool skipFirst; // a first layer without keys goes before it
+        int viewportWidth;
+        bool covers;
+    } cases[] = {
+        {"exactly the space", 0, key(0, 512, 384), false, 1024, true},
+        {"larger and off centre", 0, key(0, 530, 384, 0, 1060, 790), false, 1024, true},
+        {"additive", 1, key(0, 512, 384), false, 1024, false},
+        {"alpha-blended", 2, key(0, 512, 384), false, 1024, false},
+        {"blend code that keeps the blending", 200, key(0, 512, 384), false, 1024, false},
+        {"a pixel short", 0, key(0, 512, 384, 0, 1022, 768), false, 1024, false},
+        {"shifted", 0, key(0, 520, 384), false, 1024, false},
+        {"turned a quarter", 0, key(0, 512, 384, 0, 1024, 768, 255, 90), false, 1024, false},
+        {"turned and large enough", 0, key(0, 512, 384, 0, 1400, 1400, 255, 30), false, 1024, true},
+        {"after a layer without keys", 0, key(0, 512, 384), true, 1024, true},
+        {"viewport over part of the frame", 0, key(0, 512, 384), false, 1000, false},
+    };
+    for (const Case& c : cases) {
+        TestInterface ti;
+        if (c.skipFirst) ti.add("white.tga", 0, 1, {});
+        ti.add("white.tga", 0, c.blend, {c.k});
+        glViewport(0, 0, c.viewportWidth, 768);
+        EXPECT_EQ(ifeFirstLayerCovers(&ti.iface, 0, 1024, 768), c.covers) << c.what;
+        glViewport(0, 0, 1024, 768);
+    }
+    TestInterface empty;
+    EXPECT_FALSE(ifeFirstLayerCovers(&empty.iface, 0, 1024, 768));
+    EXPECT_FALSE(ifeFirstLayerCovers(nullptr, 0, 1024, 768));
+    EXPECT_EQ(glTestErrors(), 0u);
+}
+
+// A frame-buffer copy drawn texel for pixel (its quad over exactly the space, the texture the size
+// of the viewport) is drawn with nearest filtering: the picture must be the texture's own pixels,
+// row 0 at the top, and the texture must keep its linear filtering for the next layer.
+TEST_F(IfeDraw, BufferCopyTexelForPixelShowsTheTexelsAndKeepsLinearFiltering) {
+    // Columns alternately black and white, each row a different red.
+    std::vector<uint8_t> pixels(1024 * 768 * 3);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            uint8_t* p = &pixels[static_cast<size_t>(y * 1024 + x) * 3];
+            p[0] = static_cast<uint8_t>(y * 7);
+            p[1] = p[2] = x % 2 ? 255 : 0;
+        }
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1024, 768, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+
+    TestInterface ti;
+    ti.add("BUF2.JPG", static_cast<int32_t>(texture), 0, {key(0, 512, 384)});
+    ifeDraw(&ti.iface, 0);
+    std::vector<GLTestPixel> picture = glTestPixels(0, 0, 1024, 768);
+    int wrong = 0;
+    for (int y = 0; y < 768 && wrong < 5; ++y)
+        for (int x = 0; x < 1024 && wrong < 5; ++x) {
+            const uint8_t* want = &pixels[static_cast<size_t>((767 - y) * 1024 + x) * 3];
+            const GLTestPixel got = picture[static_cast<size_t>(y * 1024 + x)];
+            if (got.r != want[0] || got.g != want[1] || got.b != want[2]) {
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << got;
+                ++wrong;
+            }
+        }
+
+    // Half a pixel to the side, linear filtering mixes each black column with its white
+    // neighbour; nearest filtering would show them unmixed.
+    TestInterface shifted;
+    shifted.add("BUF2.JPG", static_cast<int32_t>(texture), 0, {key(0, 512.5f, 384)});
+    ifeDraw(&shifted.iface, 0);
+    for (int x : {100, 101, 500, 501}) {
+        const GLTestPixel p = glTestPixel(x, 300);
+        EXPECT_NEAR(p.g, 128, 2) << "column " << x << ": " << p;
+    }
+    EXPECT_EQ(glTestErrors(), 0u);
 }
 
 } // namespace
