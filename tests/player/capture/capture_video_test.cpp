@@ -245,6 +245,11 @@ TEST(CaptureVideo, AStopSignalClosesEverythingAndTheResumedCaptureJoinsOn) {
     const uint32_t from = static_cast<uint32_t>(std::stoul(r.output.substr(at + 7)));
     const uint64_t next = CaptureFrameAt(from, {50, 1});
     EXPECT_GE(next, 20u);
+    // Every frame rendered before the stop is written, the ones still being read back included:
+    // the last progress count is the number of frames kept.
+    const size_t lastProgress = r.output.rfind("capture: ");
+    ASSERT_NE(lastProgress, std::string::npos) << r.output;
+    EXPECT_EQ(std::stoull(r.output.substr(lastProgress + 9)), next) << r.output;
     // Frames 0 to next - 1 are there and whole; the video and music.wav hold as many.
     for (uint64_t k = 0; k < next; ++k)
         EXPECT_TRUE(fs::exists(out + "/" + CaptureFrameName(k))) << k;
