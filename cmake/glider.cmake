@@ -67,8 +67,10 @@ endfunction()
 
 # A GoogleTest program; every test case runs as its own ctest test, headless (the SDL drivers
 # come from glider_test_env, set before main).
+# BOTH_GL: tests that draw run twice, on the desktop OpenGL and (named es3.*, with GLIDER_TEST_GL=es3)
+# on OpenGL ES 3.0 through the fixed-function layer.
 function(glider_gtest target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BOTH_GL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES} $<TARGET_OBJECTS:glider_test_env>)
   glider_defaults(${target})
   find_package(GTest REQUIRED)
@@ -80,4 +82,10 @@ function(glider_gtest target)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
+  if(ARG_BOTH_GL)
+    gtest_discover_tests(${target}
+      TEST_PREFIX es3.
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ENVIRONMENT GLIDER_TEST_GL=es3)
+  endif()
 endfunction()

@@ -95,11 +95,12 @@ std::string PlayerUsage() {
     return std::string(glider_version) +
            " - plays the show\n"
            "\n"
-           "usage: glider [--window] [--size WxH] [--loop FROM-TO] [--speed F] [--watch] [--edit] [Base "
-           "options]\n"
+           "usage: glider [--window] [--size WxH] [--loop FROM-TO] [--speed F] [--watch] [--edit] [--gl "
+           "API]\n"
+           "              [Base options]\n"
            "       glider --capture DIR | --video FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
-           "              [--crf N] [--blur-samples N]\n"
-           "       glider --benchmark [--fps N] [--from MS] [--to MS] [--size WxH]\n"
+           "              [--crf N] [--blur-samples N] [--gl API]\n"
+           "       glider --benchmark [--fps N] [--from MS] [--to MS] [--size WxH] [--gl API]\n"
            "       glider --help\n"
            "\n"
            "  --window        play in a window of the render size instead of full screen\n"
@@ -125,6 +126,8 @@ std::string PlayerUsage() {
            "  --crf N         video quality, 0 (lossless) to 51 (worst); default 20\n"
            "  --blur-samples N  capture: each frame the average of N renders spread over its\n"
            "                  interval (motion blur), 1 to 64; default 1\n"
+           "  --gl API        the OpenGL to draw with: desktop (default; the system's OpenGL) or es3\n"
+           "                  (OpenGL ES 3.0, the fixed function drawn by glider's own shaders)\n"
            "  --help          this text\n"
            "\n"
            "Base options (passed on unchanged):\n"
@@ -195,6 +198,13 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* out, s
             o.edit = true;
             o.watch = true;
             o.window = true;
+        } else if (word == "--gl") {
+            if (!value(&v)) return false;
+            if (v != "desktop" && v != "es3") {
+                *error = "bad --gl '" + v + "' (desktop or es3)";
+                return false;
+            }
+            o.es3 = v == "es3";
         } else if (word == "--benchmark") {
             o.benchmark = true;
         } else if (word == "--fps") {

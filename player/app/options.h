@@ -32,6 +32,7 @@ struct PlayerOptions {
     double speed = 1.0;                 // --speed F: show clock rate (0.05 to 20); music only at 1
     bool watch = false;                 // --watch: reload changed show files while playing
     bool edit = false;                  // --edit: the editor over the show (a window; implies --watch)
+    bool es3 = false;                   // --gl es3: OpenGL ES 3.0 under the fixed-function layer
     std::vector<std::string> baseWords; // every other word, in order, for Base
     bool debugKeys = false;             // the first of Base's words is exactly "-debug"
 };

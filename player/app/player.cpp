@@ -27,6 +27,8 @@
 
 namespace {
 
+bool debugRun = false; // -debug was the first of Base's words
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -77,6 +79,8 @@ void afterFrame(void* user, uint32_t showTime) {
 } // namespace
 
 int EndOfRun(int code) {
+    // -debug on the ES path: what the layer's program cache holds and how many it compiled.
+    if (debugRun) GLLayerReport();
     if (const int sig = StopSignalCaught()) {
         // Stopped from outside: the orderly end of a failure, so that the log gets its closing
         // line and the leak report (when asked for) is written, with the shell's code for the
@@ -161,6 +165,8 @@ int PlayerMain(int argc, char** argv) {
     words.insert(words.end(), options.baseWords.begin(), options.baseWords.end());
     BindBase(folderOf(exe) + "/Modules/Base-w32.so", words);
     // The units in their fixed order: OpenGL, GLU, GX, IM.
+    glPath = options.es3 ? GlPath::Es3 : GlPath::Desktop;
+    debugRun = options.debugKeys;
     GLRegisterUnits();
     RegisterWindowUnit();
     RegisterImageUnit();

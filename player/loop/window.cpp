@@ -82,6 +82,19 @@ void presentPicture() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
+// The ES path asks for an OpenGL ES 3.0 context (through EGL where the window system has it);
+// the profile is set before the driver loads too, as SDL picks the library by it. SDL keeps the
+// attributes only once its video part has started.
+void setContextProfile() {
+    const bool es3 = glPath == GlPath::Es3;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es3 ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    if (es3) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+}
+
 } // namespace
 
 int VirtualKeyOf(SDL_Keycode key) {
@@ -91,12 +104,13 @@ int VirtualKeyOf(SDL_Keycode key) {
 bool OpenWindow() {
     if (!videoStarted) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        setContextProfile();
         // The GL driver stays loaded for the whole run (closing the window would unload it):
         // a window opened again, and the loading ticks after a close request, find it there.
         if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
         videoStarted = true;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    setContextProfile();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -130,8 +144,7 @@ bool OpenWindow() {
     // The core names must be there (the GL unit bound them) and the framebuffer names come
     // through the context.
     if (!glClear || !glReadPixels || !glViewport) return false;
-    GLBindExtensions();
-    if (!createFramebuffer()) return false;
+    if (!GLBindExtensions() || !createFramebuffer()) return false;
     glViewport(0, 0, displayRequest.width, displayRequest.height);
     std::memset(keyFlags, 0, sizeof keyFlags);
     quitFlag = 0;
@@ -148,6 +161,7 @@ void CloseWindow() {
                 glDeleteRenderbuffers(1, &depthBuffer);
             }
             fbo = colorBuffer = depthBuffer = 0;
+            if (glPath == GlPath::Es3) GLStopLayer();
             SDL_GL_MakeCurrent(window, nullptr);
             SDL_GL_DeleteContext(context);
             context = nullptr;

@@ -96,6 +96,13 @@ extern uint8_t glExtCompiledVertexArray, glExtCubeMap, glExtMultitexture, glExtE
 // Block-compression modes the driver offers (1 = available), read by the texture manager.
 extern uint8_t glDXT1, glDXT3, glDXT5;
 
+// Which OpenGL the player draws through, chosen before the GL units start: the system's desktop
+// OpenGL (the default), or OpenGL ES 3.0 under the fixed-function layer of Libs/FixedGL (--gl
+// es3). On the ES path every name of the table is the layer's, or a stand-in that logs its name
+// once and does nothing (startup/gl_layer.cpp); nothing above the table knows the difference.
+enum class GlPath : uint8_t { Desktop, Es3 };
+extern GlPath glPath;
+
 // Registers the GL unit (init/exit slot kSlotGL) and the GLU unit (kSlotGLU) in the registry.
 void GLRegisterUnits();
 // The extension check: logs one line per known extension and the block-compression modes, sets
@@ -105,4 +112,15 @@ void GLExtensionsInit();
 // compressed formats through glGetString and glGetIntegerv, logs and sets the flags;
 // GLBindExtensions binds the extension names and the swap interval through the context.
 void GLCheckExtensions();
-void GLBindExtensions();
+// False when the ES path's layer cannot start on the context (an ES entry point is missing).
+bool GLBindExtensions();
+
+// The ES path (startup/gl_layer.cpp): the core and GLU names bound to the layer (the GL and GLU
+// units call these instead of opening the system libraries), the layer started on the current ES
+// context with the extension names (GLBindExtensions calls it), the layer stopped before its
+// context goes, and its program cache reported (log and standard error) at the end of a run.
+void GLBindCoreToLayer();
+void GLBindGluToLayer();
+bool GLStartLayer();
+void GLStopLayer();
+void GLLayerReport();

@@ -18,6 +18,10 @@ namespace {
 // Without the system library nothing is bound and nothing is logged: the window step then finds
 // the core names empty and refuses to play (see OpenWindow).
 void initGL() {
+    if (glPath == GlPath::Es3) {
+        GLBindCoreToLayer();
+        return;
+    }
     openglLib = SYS_DlOpen("OpenGL32.dll");
     if (!openglLib) return;
     glider::bind(&glCoreApi, [](const char* name) { return SYS_DlGetProc(openglLib, name); });
@@ -29,6 +33,10 @@ void doneGL() {
 }
 
 void initGLU() {
+    if (glPath == GlPath::Es3) {
+        GLBindGluToLayer();
+        return;
+    }
     gluLib = SYS_DlOpen("glu32.dll");
     if (!gluLib) return;
     glider::bind(&gluApi, [](const char* name) { return SYS_DlGetProc(gluLib, name); });

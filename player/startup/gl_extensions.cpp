@@ -93,13 +93,19 @@ void GLCheckExtensions() {
         LogLine("[gl] DXTC : not available.");
 }
 
-void GLBindExtensions() {
+bool GLBindExtensions() {
+    if (glPath == GlPath::Es3) {
+        if (!GLStartLayer()) return false;
+        wglSwapIntervalEXT = SDL_GL_GetCurrentContext() ? setSwapInterval : nullptr;
+        return true;
+    }
     auto fromContext = [](const char* name) { return SDL_GL_GetProcAddress(name); };
     glider::bind(&glExtensionApi, fromContext);
     // The core names the system library did not give (none on a complete one) come from the
     // context as well.
     glider::bindMissing(&glCoreApi, fromContext);
     wglSwapIntervalEXT = SDL_GL_GetCurrentContext() ? setSwapInterval : nullptr;
+    return true;
 }
 
 void GLExtensionsInit() {

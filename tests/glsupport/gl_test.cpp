@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <ostream>
 
 #include <unistd.h>
@@ -34,6 +35,9 @@ bool startBase(std::string* why) {
 
 bool bindGL(std::string* why) {
     if (glBound) return true;
+    // GLIDER_TEST_GL=es3 runs the test on the ES path (ctest registers each pixel test both ways).
+    const char* path = getenv("GLIDER_TEST_GL");
+    glPath = path && std::string(path) == "es3" ? GlPath::Es3 : GlPath::Desktop;
     GLRegisterUnits();
     for (int slot : {kSlotGL, kSlotGLU}) {
         const RegistryEntry* e = RegistryInitEntry(slot);

@@ -6,7 +6,9 @@
 //      debug.log in the folder the process was in, glTestLogPath) and copies its entry points into the
 //      player's Base variables (SYS_MemGet, SYS_DbgLog, ...), so that LogLine and the tracked allocator work;
 //   2. binds OpenGL and GLU through the player's GL units (the init steps of slots 2 and 3, which
-//      open OpenGL32.dll and glu32.dll through Base's module loader);
+//      open OpenGL32.dll and glu32.dll through Base's module loader), or with GLIDER_TEST_GL=es3
+//      in the environment binds them to the fixed-function layer on an OpenGL ES 3.0 context (the
+//      player's --gl es3; glider_gtest(... BOTH_GL) registers a binary's tests both ways);
 //   3. opens the player's own window (loop/window.h OpenWindow) hidden, at the given render size:
 //      an SDL window (SDL_VIDEODRIVER=offscreen is set by glider_gtest) with an OpenGL
 //      compatibility context and the render-size framebuffer with depth and stencil, then runs

@@ -14,6 +14,19 @@ TEST(PlayerOptions, DefaultsPlayFullScreenAt800x600) {
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
     EXPECT_TRUE(o.baseWords.empty());
+    EXPECT_FALSE(o.es3);
+}
+
+TEST(PlayerOptions, TheGLIsChosenForEveryWayOfRunning) {
+    for (const char* way : {"--window", "--benchmark", "--edit"}) {
+        for (const char* api : {"es3", "desktop"}) {
+            const char* argv[] = {"glider", way, "--gl", api};
+            PlayerOptions o;
+            std::string error;
+            ASSERT_TRUE(ParsePlayerOptions(4, argv, &o, &error)) << way << " " << api << ": " << error;
+            EXPECT_EQ(o.es3, std::string(api) == "es3") << way;
+        }
+    }
 }
 
 TEST(PlayerOptions, CaptureWordsAndBaseWordsInOrder) {
@@ -61,6 +74,9 @@ TEST(PlayerOptions, WrongValuesAreRefusedWithAReason) {
         {"--blur-samples", "4"},
         {"--video", "show.mp4", "--benchmark"},
         {"--from", "0"},
+        {"--gl"},
+        {"--gl", "es2"},
+        {"--gl", "ES3"},
         {"--unknown"},
     };
     for (const auto& c : cases) {

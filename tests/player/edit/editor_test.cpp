@@ -275,8 +275,12 @@ TEST_F(EditorInWindow, TheProfilerListsTheOperatorsThatRanInTheLastSecond) {
     EXPECT_EQ(list[0].project, 1);
     EXPECT_EQ(list[0].op, 0);
     EXPECT_GT(list[0].processorMs, 0.0);
-    // llvmpipe has timer queries; a driver without them reports -1.
-    EXPECT_GE(list[0].glMs, 0.0);
+    // llvmpipe's desktop OpenGL has timer queries; OpenGL ES 3.0 has none, and then the profiler
+    // reports -1.
+    if (glPath == GlPath::Es3)
+        EXPECT_EQ(list[0].glMs, -1.0);
+    else
+        EXPECT_GE(list[0].glMs, 0.0);
     EXPECT_EQ(glTestErrors(), 0u) << "the timer queries leave no GL error";
 }
 

@@ -92,6 +92,57 @@ struct ClearCase {
     int er, eg, eb; // expected colour (the picture was (10, 20, 30))
 };
 
+// Draws a white square over the centre pixel at normalised depth `ndcZ` with the tests `setUp`
+// turns on, on a black pixel, and tells whether it landed. Depth and stencil stay as they were.
+template <typename SetUp> bool probe(SetUp setUp, float ndcZ) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(400, 300, 1, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (GLenum off : {GL_TEXTURE_2D, GL_LIGHTING, GL_BLEND, GL_ALPHA_TEST, GL_CULL_FACE, GL_FOG,
+                       GL_DEPTH_TEST, GL_STENCIL_TEST})
+        glDisable(off);
+    glDepthMask(GL_FALSE);
+    setUp();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    glBegin(GL_QUADS);
+    glVertex3f(-0.5f, -0.5f, ndcZ);
+    glVertex3f(0.5f, -0.5f, ndcZ);
+    glVertex3f(0.5f, 0.5f, ndcZ);
+    glVertex3f(-0.5f, 0.5f, ndcZ);
+    glEnd();
+    glPopAttrib();
+    return glTestPixel(400, 300).r == 255;
+}
+
+// The probe at window depth `z` (0 to 1) with GL_LESS: true when the depth buffer holds more than
+// z at the centre.
+bool depthBelow(float z) {
+    return probe(
+        [&] {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+        },
+        2 * z - 1);
+}
+
+// The probe with the stencil test GL_EQUAL `value`: true when the stencil buffer holds it there.
+bool stencilIs(int value) {
+    return probe(
+        [&] {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, value, 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        },
+        0);
+}
+
 TEST_F(Operators, ClearColoursAndMasks) {
     const ClearCase cases[] = {
         {"colour at full strength", 255, 128, 0, true, false, false, 1000, 255, 128, 0},
@@ -112,6 +163,14 @@ TEST_F(Operators, ClearColoursAndMasks) {
             {withValue(KapClear(c.r, c.g, c.b, c.color, c.depth, false, c.stencil), static_cast<int>(c.v))});
         GLTestPixel p = glTestPixel(400, 300);
         EXPECT_TRUE(glTestNear(p, c.er, c.eg, c.eb, 1)) << c.what << ": " << p;
+        if (glPath == GlPath::Es3) {
+            // OpenGL ES 3.0 reads neither depth nor stencil back: probes that draw only where the
+            // buffer holds the value tell them apart instead.
+            EXPECT_EQ(depthBelow(0.75f), c.depth) << c.what;
+            EXPECT_EQ(stencilIs(7), !c.stencil) << c.what;
+            EXPECT_EQ(glTestErrors(), 0u) << c.what;
+            continue;
+        }
         float depth = 0;
         glReadPixels(400, 300, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
         EXPECT_NEAR(depth, c.depth ? 1.0f : 0.5f, 1e-3) << c.what;
