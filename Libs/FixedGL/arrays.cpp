@@ -96,10 +96,110 @@ bool anyArrayFrom(bool inBuffer) {
     return false;
 }
 
-// Binds the attributes of the enabled arrays (the current values for the others), copying client
-// arrays from vertex `from` to `to` into the stream; vertex `from` becomes vertex 0 there.
-void bindArrays(uint32_t from, uint32_t to) {
+// One element of a client array as four floats (missing components as GL fills them: 0, 0, 0, 1).
+void fetch(const ClientArray& a, bool normalized, uint32_t index, float out[4]) {
+    const uint8_t* p = static_cast<const uint8_t*>(a.pointer) + size_t(index) * size_t(effectiveStride(a));
+    if (a.type == GL_FLOAT) {
+        std::memcpy(out, p, sizeof(float) * size_t(a.size));
+        return;
+    }
+    for (int k = 0; k < a.size; ++k) {
+        switch (a.type) {
+        case GL_UNSIGNED_BYTE:
+            out[k] = normalized ? p[k] / 255.0f : float(p[k]);
+            break;
+        case GL_BYTE: {
+            const float v = float(reinterpret_cast<const int8_t*>(p)[k]);
+            out[k] = normalized ? std::max(v / 127.0f, -1.0f) : v;
+            break;
+        }
+        case GL_UNSIGNED_SHORT: {
+            uint16_t v;
+            std::memcpy(&v, p + 2 * k, 2);
+            out[k] = normalized ? v / 65535.0f : float(v);
+            break;
+        }
+        case GL_SHORT: {
+            int16_t v;
+            std::memcpy(&v, p + 2 * k, 2);
+            out[k] = normalized ? std::max(v / 32767.0f, -1.0f) : float(v);
+            break;
+        }
+        case GL_UNSIGNED_INT: {
+            uint32_t v;
+            std::memcpy(&v, p + 4 * k, 4);
+            out[k] = normalized ? float(v / 4294967295.0) : float(v);
+            break;
+        }
+        case GL_INT: {
+            int32_t v;
+            std::memcpy(&v, p + 4 * k, 4);
+            out[k] = normalized ? std::max(float(v / 2147483647.0), -1.0f) : float(v);
+            break;
+        }
+        case GL_DOUBLE: {
+            double v;
+            std::memcpy(&v, p + 8 * k, 8);
+            out[k] = float(v);
+            break;
+        }
+        default:
+            out[k] = 0;
+            break;
+        }
+    }
+}
+
+bool normalizedArray(int index, GLenum type) {
+    return type != GL_FLOAT && type != GL_HALF_FLOAT && type != GL_DOUBLE && index != kArrayVertex &&
+           index != kArrayTexCoord;
+}
+
+std::vector<ImmVertex> gathered;
+
+// Vertices `from` to `to` of the client arrays (current values for the arrays that are off),
+// gathered into whole vertices in the vertex ring; returns the ring index of vertex `from`.
+uint32_t gatherClientArrays(uint32_t from, uint32_t to) {
+    const ServerState& s = gl.s;
+    ImmVertex base{};
+    base.position[3] = 1;
+    std::memcpy(base.normal, s.current.normal, sizeof base.normal);
+    std::memcpy(base.color, s.current.color, sizeof base.color);
+    std::memcpy(base.texCoord, s.current.texCoord, sizeof base.texCoord);
+    const size_t n = size_t(to - from) + 1;
+    gathered.assign(n, base);
+    const ClientArray* arrays = gl.c.arrays;
+    for (int i = 0; i < kArrayCount; ++i) {
+        const ClientArray& a = arrays[i];
+        if (!a.enabled || !a.pointer) continue;
+        const bool normalized = normalizedArray(i, a.type);
+        for (size_t v = 0; v < n; ++v) {
+            ImmVertex& out = gathered[v];
+            float* dst = i == kArrayVertex   ? out.position
+                         : i == kArrayNormal ? out.normal
+                         : i == kArrayColor  ? out.color
+                                             : out.texCoord;
+            if (i == kArrayNormal) {
+                float tmp[4];
+                fetch(a, normalized, from + uint32_t(v), tmp);
+                std::memcpy(dst, tmp, sizeof out.normal);
+            } else {
+                fetch(a, normalized, from + uint32_t(v), dst);
+            }
+        }
+    }
+    return StreamVertices(gathered.data(), n);
+}
+
+// Binds the attributes of the enabled arrays (the current values for the others) for a draw of
+// vertices `from` to `to`, and returns what to add to the caller's vertex numbers. Arrays all in
+// client memory are gathered into the vertex ring (whole vertices, the same attribute pointers
+// for every such draw); arrays in buffer objects are read where they are, and client arrays beside
+// them are copied from vertex 0 (`from` is then 0) with pointers of their own.
+int64_t bindArrays(uint32_t from, uint32_t to) {
     static const int kLoc[kArrayCount] = {kLocPosition, kLocNormal, kLocColor, kLocTexCoord};
+    const bool client = anyArrayFrom(false), inBuffers = anyArrayFrom(true);
+    if (client && !inBuffers) return int64_t(gatherClientArrays(from, to)) - int64_t(from);
     size_t streamBytes = 0;
     for (const ClientArray& a : gl.c.arrays) {
         if (!a.enabled || a.buffer != 0 || !a.pointer) continue;
@@ -110,8 +210,7 @@ void bindArrays(uint32_t from, uint32_t to) {
     if (streamBytes) StreamReserve(streamBytes);
     for (int i = 0; i < kArrayCount; ++i) {
         const ClientArray& a = gl.c.arrays[i];
-        const bool normalized =
-            a.type != GL_FLOAT && a.type != GL_HALF_FLOAT && i != kArrayVertex && i != kArrayTexCoord;
+        const bool normalized = normalizedArray(i, a.type);
         if (a.enabled && a.buffer != 0) {
             AttribArray(kLoc[i], a.buffer, a.size, a.type, normalized, a.stride,
                         reinterpret_cast<uintptr_t>(a.pointer));
@@ -131,6 +230,7 @@ void bindArrays(uint32_t from, uint32_t to) {
         }
     }
     if (streamBytes) StreamFinish();
+    return -int64_t(from);
 }
 
 ClientArray* arrayFor(GLenum cap) {
@@ -400,12 +500,11 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count) {
     if (count < 0 || first < 0) return SetError(GL_INVALID_VALUE);
     if (count == 0 || !gl.c.arrays[kArrayVertex].enabled) return;
     if (!PrepareDraw(mode)) return;
-    // With every array in client memory only the drawn vertices are copied, vertex `first`
-    // becoming vertex 0; an array in a buffer object keeps the caller's numbering.
+    // With every array in client memory only the drawn vertices are copied; an array in a buffer
+    // object keeps the caller's numbering.
     const uint32_t from = anyArrayFrom(true) ? 0 : static_cast<uint32_t>(first);
     const uint32_t to = static_cast<uint32_t>(first) + static_cast<uint32_t>(count) - 1;
-    bindArrays(from, to);
-    const GLint start = first - static_cast<GLint>(from);
+    const GLint start = static_cast<GLint>(first + bindArrays(from, to));
     if (IsQuadLike(mode)) {
         indexScratch.resize(ExpandedCount(static_cast<uint32_t>(count)));
         uint32_t n = 0;
@@ -456,18 +555,18 @@ void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) 
         cpuIndices = elementCopy.data();
     }
 
-    // Client arrays are copied over the index range; with no array in a buffer object, vertex
-    // `lo` becomes vertex 0 and the indices are rebased.
+    // Client arrays are copied over the index range; with no array in a buffer object they are
+    // gathered into the vertex ring and the indices are moved to where they landed.
     const uint32_t from = clientArrays && !anyArrayFrom(true) ? lo : 0;
-    bindArrays(from, clientArrays ? hi : 0);
+    const int64_t delta = bindArrays(from, clientArrays ? hi : 0);
 
-    if (quadLike || (from != 0)) {
+    if (quadLike || delta != 0) {
         if (!cpuIndices) {
             if (!readElements(offset, indexBytes)) return;
             cpuIndices = elementCopy.data();
         }
         const void* src = cpuIndices;
-        auto at = [src, type, from](uint32_t i) { return indexAt(src, type, i) - from; };
+        auto at = [src, type, delta](uint32_t i) { return uint32_t(int64_t(indexAt(src, type, i)) + delta); };
         uint32_t n = 0;
         if (quadLike) {
             indexScratch.resize(ExpandedCount(static_cast<uint32_t>(count)));

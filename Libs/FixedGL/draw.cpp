@@ -110,13 +110,18 @@ void orphan(Ring& r, size_t bytes) {
 }
 
 // Maps `bytes` at the ring's cursor (the ring's buffer bound to its target) and advances it.
-uint8_t* mapRing(Ring& r, size_t bytes, size_t* offset) {
-    const size_t aligned = (bytes + 15) & ~size_t(15);
-    if (r.size == 0 || r.cursor + aligned > r.size) orphan(r, aligned);
-    *offset = r.cursor;
-    void* p = es.MapBufferRange(r.target, static_cast<GLintptr>(r.cursor), static_cast<GLsizeiptr>(bytes),
-                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    r.cursor += aligned;
+// The cursor starts at a multiple of `unit`, so that a range of whole vertices can be addressed by
+// its first vertex.
+uint8_t* mapRing(Ring& r, size_t bytes, size_t* offset, size_t unit = 16) {
+    size_t at = (r.cursor + unit - 1) / unit * unit;
+    if (r.size == 0 || at + bytes > r.size) {
+        orphan(r, bytes);
+        at = 0;
+    }
+    *offset = at;
+    void* p = es.MapBufferRange(r.target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
+                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    r.cursor = at + bytes;
     return static_cast<uint8_t*>(p);
 }
 
@@ -146,6 +151,38 @@ void StreamFinish() {
 
 GLuint StreamBuffer() {
     return vertexRing.buffer;
+}
+
+uint32_t StreamVertices(const ImmVertex* v, size_t count) {
+    BindEsArrayBuffer(vertexRing.buffer);
+    size_t offset = 0;
+    const size_t bytes = sizeof(ImmVertex) * count;
+    uint8_t* p = mapRing(vertexRing, bytes, &offset, sizeof(ImmVertex));
+    if (p) {
+        std::memcpy(p, v, bytes);
+        es.UnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    // The attributes read the ring from its start, always with the same pointers: only the first
+    // vertex of the draw moves, and the driver sees no change of vertex state between draws.
+    const GLuint ring = vertexRing.buffer;
+    const GLsizei stride = sizeof(ImmVertex);
+    AttribArray(kLocPosition, ring, 4, GL_FLOAT, false, stride, offsetof(ImmVertex, position));
+    AttribArray(kLocNormal, ring, 3, GL_FLOAT, false, stride, offsetof(ImmVertex, normal));
+    AttribArray(kLocColor, ring, 4, GL_FLOAT, false, stride, offsetof(ImmVertex, color));
+    AttribArray(kLocTexCoord, ring, 4, GL_FLOAT, false, stride, offsetof(ImmVertex, texCoord));
+    return static_cast<uint32_t>(offset / sizeof(ImmVertex));
+}
+
+uintptr_t StreamIndicesPlus(const uint32_t* indices, size_t count, int64_t add) {
+    BindEsElementBuffer(indexRing.buffer);
+    size_t offset = 0;
+    uint32_t* p = reinterpret_cast<uint32_t*>(mapRing(indexRing, count * sizeof(uint32_t), &offset));
+    if (p) {
+        for (size_t i = 0; i < count; ++i)
+            p[i] = static_cast<uint32_t>(int64_t(indices[i]) + add);
+        es.UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    }
+    return offset;
 }
 
 uintptr_t StreamIndices(const void* data, size_t bytes) {
@@ -189,21 +226,12 @@ void EsDrawElements(GLenum mode, GLsizei count, GLenum type, uintptr_t offset) {
 
 void DrawImmediate(GLenum mode, const ImmVertex* v, int count, const uint32_t* indices, int indexCount) {
     if (count <= 0 || !PrepareDraw(mode)) return;
-    const size_t bytes = sizeof(ImmVertex) * static_cast<size_t>(count);
-    StreamReserve(bytes);
-    const uintptr_t at = StreamPut(v, bytes);
-    StreamFinish();
-    const GLuint vertexStream = vertexRing.buffer;
-    const GLsizei stride = sizeof(ImmVertex);
-    AttribArray(kLocPosition, vertexStream, 4, GL_FLOAT, false, stride, at + offsetof(ImmVertex, position));
-    AttribArray(kLocNormal, vertexStream, 3, GL_FLOAT, false, stride, at + offsetof(ImmVertex, normal));
-    AttribArray(kLocColor, vertexStream, 4, GL_FLOAT, false, stride, at + offsetof(ImmVertex, color));
-    AttribArray(kLocTexCoord, vertexStream, 4, GL_FLOAT, false, stride, at + offsetof(ImmVertex, texCoord));
+    const uint32_t first = StreamVertices(v, static_cast<size_t>(count));
     if (indices) {
-        const uintptr_t offset = StreamIndices(indices, sizeof(uint32_t) * static_cast<size_t>(indexCount));
+        const uintptr_t offset = StreamIndicesPlus(indices, static_cast<size_t>(indexCount), first);
         EsDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, offset);
     } else {
-        EsDrawArrays(mode, 0, count);
+        EsDrawArrays(mode, static_cast<GLint>(first), count);
     }
 }
 

@@ -35,6 +35,11 @@ void StreamFinish();
 GLuint StreamBuffer();
 // Copies indices into the index ring, binds it as the element buffer and returns their offset.
 uintptr_t StreamIndices(const void* data, size_t bytes);
+// The same for 32-bit indices with `add` added to each.
+uintptr_t StreamIndicesPlus(const uint32_t* indices, size_t count, int64_t add);
+// Copies whole vertices into the vertex ring, points the four attributes at the ring (the same
+// pointers for every such draw) and returns the ring index of the first vertex.
+uint32_t StreamVertices(const ImmVertex* v, size_t count);
 
 void EsDrawArrays(GLenum mode, GLint first, GLsizei count);
 void EsDrawElements(GLenum mode, GLsizei count, GLenum type, uintptr_t offset);
