@@ -85,6 +85,11 @@ double renderSpan(long from, long to, long fps, long* frames) {
     return processSeconds() - started;
 }
 
+int usage() {
+    fprintf(stderr, "usage: glider-operator-timing [SHOWDIR] [--from MS] [--to MS] [--fps N]\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,11 +101,9 @@ int main(int argc, char** argv) {
                         : strcmp(argv[i], "--fps") == 0 ? numberAfter(argc, argv, &i, &fps)
                         : argv[i][0] == '-'             ? false
                                                         : (dir = argv[i], true);
-        if (!ok || fps <= 0 || from < 0 || to <= from) {
-            fprintf(stderr, "usage: glider-operator-timing [SHOWDIR] [--from MS] [--to MS] [--fps N]\n");
-            return 2;
-        }
+        if (!ok) return usage();
     }
+    if (fps <= 0 || from < 0 || to <= from) return usage();
     if (!startShowHidden(dir, "glider-operator-timing")) return 1;
 
     // Once without the waits (the frames' own cost), then once with them, operator by operator.
