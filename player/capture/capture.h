@@ -1,10 +1,12 @@
 // Capture mode: the show rendered off-line through the same start-up and frame loop, on a virtual
-// clock that stands at each frame's exact time (capture_pacing.h). Each frame is read back from
-// the render-size picture (with motion blur, the average of several renders within the frame's
-// interval) and handed through a bounded queue (capture_queue.h) to a worker thread that writes
-// it as a PNG file (capture_files.h) and encodes it into the video (capture_video.h) while the
-// next frame renders. The music of the same frames goes to music.wav and to the video's sound,
-// sample for sample. Progress goes to standard error as one updating line.
+// clock that stands at each frame's exact time (capture_pacing.h). Each render is read back from
+// the render-size picture one render late, through pixel buffer objects (capture_readback.h), so
+// the driver's copy overlaps the next render; the frame (with motion blur, the average of several
+// renders within the frame's interval) is handed through a bounded queue (capture_queue.h) to a
+// worker thread that turns it into RGB rows for a PNG file (capture_picture.h, capture_files.h)
+// and encodes it into the video (capture_video.h) while the next frame renders. The music of the same frames
+// goes to music.wav and to the video's sound, sample for sample. Progress goes to standard error as one
+// updating line.
 #pragma once
 
 #include <cstddef>
