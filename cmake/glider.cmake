@@ -68,9 +68,9 @@ endfunction()
 # A GoogleTest program; every test case runs as its own ctest test, headless (the SDL drivers
 # come from glider_test_env, set before main).
 # BOTH_GL: tests that draw run twice, on the desktop OpenGL and (named es3.*, with GLIDER_TEST_GL=es3)
-# on OpenGL ES 3.0 through the fixed-function layer.
+# on OpenGL ES 3.0 through the fixed-function layer; ES3_ONLY: only the second way.
 function(glider_gtest target)
-  cmake_parse_arguments(ARG "BOTH_GL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BOTH_GL;ES3_ONLY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES} $<TARGET_OBJECTS:glider_test_env>)
   glider_defaults(${target})
   find_package(GTest REQUIRED)
@@ -79,10 +79,12 @@ function(glider_gtest target)
     GLIDER_SHOW_DIR="${GLIDER_SHOW_DIR}"
     GLIDER_TEST_BIN_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
-  if(ARG_BOTH_GL)
+  if(NOT ARG_ES3_ONLY)
+    gtest_discover_tests(${target}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300)
+  endif()
+  if(ARG_BOTH_GL OR ARG_ES3_ONLY)
     gtest_discover_tests(${target}
       TEST_PREFIX es3.
       DISCOVERY_TIMEOUT 60
