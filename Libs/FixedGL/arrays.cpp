@@ -233,6 +233,12 @@ int64_t bindArrays(uint32_t from, uint32_t to) {
     return -int64_t(from);
 }
 
+// Whether the draw's texture coordinates may have q != 1.
+bool texCoordsProjective() {
+    const ClientArray& t = gl.c.arrays[kArrayTexCoord];
+    return t.enabled ? t.size == 4 : gl.s.current.texCoord[3] != 1.0f;
+}
+
 ClientArray* arrayFor(GLenum cap) {
     switch (cap) {
     case GL_VERTEX_ARRAY:
@@ -499,6 +505,7 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count) {
     if (!IsValidMode(mode)) return SetError(GL_INVALID_ENUM);
     if (count < 0 || first < 0) return SetError(GL_INVALID_VALUE);
     if (count == 0 || !gl.c.arrays[kArrayVertex].enabled) return;
+    gl.drawProjective = texCoordsProjective();
     if (!PrepareDraw(mode)) return;
     // With every array in client memory only the drawn vertices are copied; an array in a buffer
     // object keeps the caller's numbering.
@@ -525,6 +532,7 @@ void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) 
     if (count < 0) return SetError(GL_INVALID_VALUE);
     if (count == 0 || !gl.c.arrays[kArrayVertex].enabled) return;
     if (!gl.c.elementBuffer && !indices) return SetError(GL_INVALID_OPERATION);
+    gl.drawProjective = texCoordsProjective();
     if (!PrepareDraw(mode)) return;
 
     const bool clientArrays = anyArrayFrom(false);

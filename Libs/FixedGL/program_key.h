@@ -40,7 +40,8 @@ struct KeyFields {
     GenMode genS, genT;
     AlphaFunc alpha;
     bool flat;
-    bool points; // the draw is of points: each is put on its pixel centre as desktop GL does
+    bool points;     // the draw is of points: each is put on its pixel centre as desktop GL does
+    bool projective; // texture coordinates may have q != 1: sampled with the division by q
 };
 
 inline uint64_t PackKey(const KeyFields& k) {
@@ -62,6 +63,7 @@ inline uint64_t PackKey(const KeyFields& k) {
     key |= uint64_t(k.alpha & 7) << 45;
     key |= uint64_t(k.flat) << 48;
     key |= uint64_t(k.points) << 49;
+    key |= uint64_t(k.projective) << 50;
     return key;
 }
 
@@ -84,6 +86,7 @@ inline KeyFields UnpackKey(uint64_t key) {
     k.alpha = AlphaFunc(uint32_t(key >> 45) & 7);
     k.flat = (key >> 48) & 1;
     k.points = (key >> 49) & 1;
+    k.projective = (key >> 50) & 1;
     return k;
 }
 

@@ -125,8 +125,8 @@ void BuildVertexShader(uint64_t key, std::string& s) {
                "float fglPow(float x, float e) { return e == 0.0 ? 1.0 : pow(max(x, 0.0), e); }\n");
     }
     add(s, k.flat ? "flat out vec4 v_color;\n" : "out vec4 v_color;\n");
-    add(s, "out vec4 v_texCoord;\n"
-           "out float v_fogDistance;\n"
+    add(s, k.projective ? "out vec4 v_texCoord;\n" : "out vec2 v_texCoord;\n");
+    add(s, "out float v_fogDistance;\n"
            "void main() {\n"
            "    vec4 eye = u_modelView * a_position;\n"
            "    gl_Position = u_mvp * a_position;\n"
@@ -173,9 +173,10 @@ void BuildVertexShader(uint64_t key, std::string& s) {
         }
         writeGen(s, k.genS, "s", "u_genPlaneS", 0);
         writeGen(s, k.genT, "t", "u_genPlaneT", 1);
-        add(s, "    v_texCoord = u_textureMatrix * tc;\n");
+        add(s, k.projective ? "    v_texCoord = u_textureMatrix * tc;\n"
+                            : "    v_texCoord = (u_textureMatrix * tc).xy;\n");
     } else {
-        add(s, "    v_texCoord = vec4(0.0);\n");
+        add(s, k.projective ? "    v_texCoord = vec4(0.0);\n" : "    v_texCoord = vec2(0.0);\n");
     }
     add(s, "}\n");
 }
@@ -240,8 +241,8 @@ void BuildFragmentShader(uint64_t key, std::string& s) {
     add(s, "#version 300 es\n"
            "precision highp float;\n");
     add(s, k.flat ? "flat in vec4 v_color;\n" : "in vec4 v_color;\n");
-    add(s, "in vec4 v_texCoord;\n"
-           "in float v_fogDistance;\n"
+    add(s, k.projective ? "in vec4 v_texCoord;\n" : "in vec2 v_texCoord;\n");
+    add(s, "in float v_fogDistance;\n"
            "uniform sampler2D u_texture;\n"
            "uniform vec4 u_envColor;\n"
            "uniform vec4 u_fogColor;\n"
@@ -251,7 +252,9 @@ void BuildFragmentShader(uint64_t key, std::string& s) {
            "void main() {\n"
            "    vec4 c = v_color;\n");
     if (k.texture) {
-        add(s, "    vec4 t = textureProj(u_texture, v_texCoord.xyw);\n");
+        // Coordinates with q = 1 skip the division by q per fragment.
+        add(s, k.projective ? "    vec4 t = textureProj(u_texture, v_texCoord.xyw);\n"
+                            : "    vec4 t = texture(u_texture, v_texCoord);\n");
         writeEnv(s, k);
     }
     switch (k.fog) {

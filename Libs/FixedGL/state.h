@@ -223,6 +223,7 @@ struct Context {
     GLuint packBuffer, unpackBuffer; // the caller's pixel buffer bindings
     GLuint vao;
     int drawCount;
+    bool drawProjective; // the draw being prepared has texture coordinates with q != 1
     // What the ES driver offers.
     bool hasS3tc, hasAnisotropy;
     float lineWidthRange[2];

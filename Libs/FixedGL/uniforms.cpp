@@ -185,6 +185,8 @@ uint64_t CurrentKey(bool points) {
         k.base = baseFormat(unit.texture->baseFormat);
         if (e.texGen[0][0]) k.genS = genMode(unit.gen[0].mode);
         if (e.texGen[0][1]) k.genT = genMode(unit.gen[1].mode);
+        const float* t = gl.texture[0].items[gl.texture[0].top].m;
+        k.projective = gl.drawProjective || t[3] != 0.0f || t[7] != 0.0f || t[11] != 0.0f || t[15] != 1.0f;
     }
     if (e.alphaTest) k.alpha = alphaFunc(s.color.alphaFunc);
     k.flat = s.lighting.shadeModel == GL_FLAT;

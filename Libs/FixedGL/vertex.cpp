@@ -12,6 +12,7 @@ namespace fgl {
 namespace {
 
 std::vector<ImmVertex> vertices;
+bool projectiveSeen = false; // a vertex of this glBegin/glEnd has a texture q other than 1
 std::vector<uint32_t> expanded;
 GLenum beginMode = GL_POINTS;
 
@@ -143,6 +144,7 @@ void Vertex4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
     std::memcpy(v.normal, gl.s.current.normal, sizeof v.normal);
     std::memcpy(v.color, gl.s.current.color, sizeof v.color);
     std::memcpy(v.texCoord, gl.s.current.texCoord, sizeof v.texCoord);
+    if (v.texCoord[3] != 1.0f) projectiveSeen = true;
     vertices.push_back(v);
 }
 void Vertex2f(GLfloat x, GLfloat y) {
@@ -178,6 +180,7 @@ void Begin(GLenum mode) {
     gl.inBeginEnd = true;
     beginMode = mode;
     vertices.clear();
+    projectiveSeen = false;
 }
 
 void End() {
@@ -188,6 +191,7 @@ void End() {
     gl.inBeginEnd = false;
     const int count = static_cast<int>(vertices.size());
     if (count == 0) return;
+    gl.drawProjective = projectiveSeen;
     if (IsQuadLike(beginMode)) {
         expanded.resize(ExpandedCount(static_cast<uint32_t>(count)));
         uint32_t n = 0;

@@ -25,7 +25,7 @@
     X(glMaterialf) X(glMaterialfv) X(glMatrixMode) X(glNormal3f) X(glNormalPointer) X(glOrtho) X(glPixelStorei) \
     X(glPointSize) X(glPopAttrib) X(glPopClientAttrib) X(glPopMatrix) X(glPushAttrib) X(glPushClientAttrib) \
     X(glPushMatrix) X(glReadPixels) X(glRenderbufferStorage) X(glRotatef) X(glScalef) X(glScissor) \
-    X(glShadeModel) X(glStencilFunc) X(glStencilOp) X(glTexCoord2f) X(glTexCoordPointer) X(glTexEnvfv) \
+    X(glShadeModel) X(glStencilFunc) X(glStencilOp) X(glTexCoord2f) X(glTexCoord4f) X(glTexCoordPointer) X(glTexEnvfv) \
     X(glTexEnvi) X(glTexGeni) X(glTexGenfv) X(glTexImage2D) X(glTexParameteri) X(glTranslatef) X(glVertex2f) \
     X(glVertex3f) X(glVertexPointer) X(glViewport) \
     X(gluBuild2DMipmaps) X(gluLookAt) X(gluOrtho2D) X(gluPerspective)

@@ -183,6 +183,21 @@ void textureMatrix(const GLApi& g) {
     DrawQuad(g, -0.9f, -0.9f, 0.9f, 0.9f);
 }
 
+// Texture coordinates with q != 1: the texture is divided by q per fragment (a projected quad).
+void projectiveTexCoords(const GLApi& g) {
+    StartFlat(g);
+    g.glEnable(GL_TEXTURE_2D);
+    MakePatternTexture(g, GL_RGB, GL_RGB, 16, 16);
+    g.glBegin(GL_TRIANGLES);
+    g.glTexCoord4f(0, 0, 0, 1);
+    g.glVertex2f(-0.9f, -0.9f);
+    g.glTexCoord4f(2.4f, 0, 0, 3);
+    g.glVertex2f(0.9f, -0.9f);
+    g.glTexCoord4f(0.5f, 0.5f, 0, 0.5f);
+    g.glVertex2f(0.0f, 0.9f);
+    g.glEnd();
+}
+
 void clampToEdge(const GLApi& g) {
     StartFlat(g);
     g.glEnable(GL_TEXTURE_2D);
@@ -289,6 +304,7 @@ void AddTextureScenes(std::vector<Scene>& out) {
                               {"texture_matrix", textureMatrix},
                               {"texture_modulates_clamped_colours", overbrightModulate},
                               {"texture_clamp_nearest", clampToEdge},
+                              {"texture_projective_coordinates", projectiveTexCoords},
                               {"sphere_map", sphereMapAlone},
                               {"sphere_map_added", sphereMapAdded},
                               {"texgen_object_and_eye_linear", texgenLinear},
