@@ -21,6 +21,12 @@ void addf(std::string& s, const char* format, int i) {
     s += line;
 }
 
+bool needsEye(const KeyFields& k) {
+    const bool eyeGen =
+        k.texture && (k.genS == kGenSphere || k.genT == kGenSphere || k.genS == kGenEye || k.genT == kGenEye);
+    return k.lighting || k.fog != kFogOff || eyeGen;
+}
+
 bool needsNormal(const KeyFields& k) {
     return k.lighting || (k.texture && (k.genS == kGenSphere || k.genT == kGenSphere));
 }
@@ -124,15 +130,17 @@ void BuildVertexShader(uint64_t key, std::string& s) {
                "uniform vec2 u_lightSpot[8];\n"
                "float fglPow(float x, float e) { return e == 0.0 ? 1.0 : pow(max(x, 0.0), e); }\n");
     }
+    // Only the outputs the fragment shader reads: every varying costs the rasteriser its setup and
+    // interpolation per triangle.
     add(s, k.flat ? "flat out vec4 v_color;\n" : "out vec4 v_color;\n");
-    add(s, k.projective ? "out vec4 v_texCoord;\n" : "out vec2 v_texCoord;\n");
-    add(s, "out float v_fogDistance;\n"
-           "void main() {\n"
-           "    vec4 eye = u_modelView * a_position;\n"
-           "    gl_Position = u_mvp * a_position;\n"
-           "    gl_PointSize = u_pointSize;\n"
-           "    v_fogDistance = abs(eye.z);\n");
+    if (k.texture) add(s, k.projective ? "out vec4 v_texCoord;\n" : "out vec2 v_texCoord;\n");
+    if (k.fog != kFogOff) add(s, "out float v_fogDistance;\n");
+    add(s, "void main() {\n"
+           "    gl_Position = u_mvp * a_position;\n");
+    if (needsEye(k)) add(s, "    vec4 eye = u_modelView * a_position;\n");
+    if (k.fog != kFogOff) add(s, "    v_fogDistance = abs(eye.z);\n");
     if (k.points) {
+        add(s, "    gl_PointSize = u_pointSize;\n");
         // Desktop GL draws a point on the pixel its window position (snapped to the rasteriser's
         // 1/256 pixel grid) falls in; ES centres a square on the position, which picks the other
         // pixel when the position lies on a pixel edge. The position moves to that pixel's centre.
@@ -175,8 +183,6 @@ void BuildVertexShader(uint64_t key, std::string& s) {
         writeGen(s, k.genT, "t", "u_genPlaneT", 1);
         add(s, k.projective ? "    v_texCoord = u_textureMatrix * tc;\n"
                             : "    v_texCoord = (u_textureMatrix * tc).xy;\n");
-    } else {
-        add(s, k.projective ? "    v_texCoord = vec4(0.0);\n" : "    v_texCoord = vec2(0.0);\n");
     }
     add(s, "}\n");
 }
@@ -241,9 +247,9 @@ void BuildFragmentShader(uint64_t key, std::string& s) {
     add(s, "#version 300 es\n"
            "precision highp float;\n");
     add(s, k.flat ? "flat in vec4 v_color;\n" : "in vec4 v_color;\n");
-    add(s, k.projective ? "in vec4 v_texCoord;\n" : "in vec2 v_texCoord;\n");
-    add(s, "in float v_fogDistance;\n"
-           "uniform sampler2D u_texture;\n"
+    if (k.texture) add(s, k.projective ? "in vec4 v_texCoord;\n" : "in vec2 v_texCoord;\n");
+    if (k.fog != kFogOff) add(s, "in float v_fogDistance;\n");
+    add(s, "uniform sampler2D u_texture;\n"
            "uniform vec4 u_envColor;\n"
            "uniform vec4 u_fogColor;\n"
            "uniform vec3 u_fogParams;\n"
