@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "capture/capture.h"
 #include "loop/frame_loop.h"
 #include "startup/gl.h"
+#include "startup/gl_preload.h"
 #include "startup/gx.h"
 #include "startup/im.h"
 #include "log/log.h"
@@ -76,6 +79,37 @@ void afterFrame(void* user, uint32_t showTime) {
     if (turn->edit) EditModeAfterFrame(*turn->edit, showTime);
 }
 
+// Milliseconds since the process started (the kernel's start time, in clock ticks since boot,
+// against the boot-time clock); -1 when it cannot be read.
+long msSinceProcessStart() {
+    FILE* f = fopen("/proc/self/stat", "r");
+    if (!f) return -1;
+    char text[1024];
+    const size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    text[n] = '\0';
+    // The fields after the command name (which may hold spaces) start after its last ')'.
+    const char* p = strrchr(text, ')');
+    unsigned long long ticks = 0;
+    if (!p ||
+        sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+               &ticks) != 1)
+        return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double started = static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<long>((static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - started) * 1000.0);
+}
+
+// The frame loop's presentation; under -debug the first frame of the show says when it came.
+bool presentFrame() {
+    static bool first = true;
+    const bool quit = PresentFrame();
+    if (first && debugRun) fprintf(stderr, "glider: first frame %ld ms after start\n", msSinceProcessStart());
+    first = false;
+    return quit;
+}
+
 } // namespace
 
 int EndOfRun(int code) {
@@ -109,6 +143,7 @@ bool OpenAndLoadShow() {
         LogLine(std::string("[init] cannot open the show window: ") + missing + " not loaded.");
         return false;
     }
+    GLPreloadDriverJoin();
     if (!OpenWindow()) {
         const char* why = SDL_GetError();
         fprintf(stderr, "glider: cannot open the show window with an OpenGL context (%s)\n",
@@ -163,6 +198,7 @@ int PlayerMain(int argc, char** argv) {
     // directory is the program folder, then only the words that are not the player's own.
     std::vector<std::string> words{glider::toSystemPath(exe)};
     words.insert(words.end(), options.baseWords.begin(), options.baseWords.end());
+    GLPreloadDriverStart();
     BindBase(folderOf(exe) + "/Modules/Base-w32.so", words);
     // The units in their fixed order: OpenGL, GLU, GX, IM.
     glPath = options.es3 ? GlPath::Es3 : GlPath::Desktop;
@@ -237,7 +273,7 @@ int PlayerMain(int argc, char** argv) {
     loop.clock = RealClock();
     loop.debugKeys = options.debugKeys;
     loop.seekMusic = seekMusic;
-    loop.present = PresentFrame;
+    loop.present = presentFrame;
     loop.keys = keyFlags;
     FrameLoopStart(loop);
     // --loop, --speed, --watch: the preview's clock, caption and per-frame driver.
