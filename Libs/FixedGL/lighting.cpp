@@ -33,6 +33,7 @@ void Lightfv(GLenum light, GLenum pname, const GLfloat* v) {
     if (RejectInsideBegin()) return;
     Light* l = lightFor(light);
     if (!l || !v) return;
+    const Light before = *l;
     const Mat4& mv = gl.modelview.items[gl.modelview.top];
     switch (pname) {
     case GL_AMBIENT:
@@ -71,7 +72,7 @@ void Lightfv(GLenum light, GLenum pname, const GLfloat* v) {
     default:
         return SetError(GL_INVALID_ENUM);
     }
-    Bump(kGroupLights);
+    BumpIfChanged(kGroupLights, before, *l);
 }
 
 void Lightf(GLenum light, GLenum pname, GLfloat value) {
@@ -97,6 +98,7 @@ void Materialfv(GLenum face, GLenum pname, const GLfloat* v) {
     if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) return SetError(GL_INVALID_ENUM);
     // Only the front material lights a face (two-sided lighting is not drawn).
     Material& m = gl.s.lighting.material;
+    const Material before = m;
     const bool front = face != GL_BACK;
     switch (pname) {
     case GL_AMBIENT:
@@ -121,7 +123,7 @@ void Materialfv(GLenum face, GLenum pname, const GLfloat* v) {
     default:
         return SetError(GL_INVALID_ENUM);
     }
-    Bump(kGroupMaterial);
+    BumpIfChanged(kGroupMaterial, before, m);
 }
 
 void Materialf(GLenum face, GLenum pname, GLfloat value) {
@@ -138,6 +140,7 @@ void LightModelfv(GLenum pname, const GLfloat* v) {
     LightingState& l = gl.s.lighting;
     switch (pname) {
     case GL_LIGHT_MODEL_AMBIENT:
+        if (std::memcmp(l.modelAmbient, v, sizeof l.modelAmbient) == 0) return;
         copy4(l.modelAmbient, v);
         Bump(kGroupLights);
         return;
@@ -192,6 +195,7 @@ void ShadeModel(GLenum mode) {
 void Fogfv(GLenum pname, const GLfloat* v) {
     if (RejectInsideBegin() || !v) return;
     FogState& f = gl.s.fog;
+    const FogState before = f;
     switch (pname) {
     case GL_FOG_MODE: {
         const GLenum mode = static_cast<GLenum>(v[0]);
@@ -219,7 +223,7 @@ void Fogfv(GLenum pname, const GLfloat* v) {
     default:
         return SetError(GL_INVALID_ENUM);
     }
-    Bump(kGroupFog);
+    BumpIfChanged(kGroupFog, before, f);
 }
 
 void Fogf(GLenum pname, GLfloat value) {

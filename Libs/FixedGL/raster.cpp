@@ -209,8 +209,9 @@ void AlphaFunc(GLenum func, GLclampf ref) {
     if (RejectInsideBegin()) return;
     if (!validFunc(func)) return SetError(GL_INVALID_ENUM);
     gl.s.color.alphaFunc = func;
+    const float before = gl.s.color.alphaRef;
     gl.s.color.alphaRef = ref < 0 ? 0 : ref > 1 ? 1 : ref;
-    Bump(kGroupAlpha);
+    BumpIfChanged(kGroupAlpha, before, gl.s.color.alphaRef);
 }
 
 void BlendFunc(GLenum src, GLenum dst) {
@@ -320,14 +321,16 @@ void LineWidth(GLfloat width) {
 void PointSize(GLfloat size) {
     if (RejectInsideBegin()) return;
     if (size <= 0) return SetError(GL_INVALID_VALUE);
+    const float before = gl.s.pointSize;
     gl.s.pointSize = size;
-    Bump(kGroupPoint);
+    BumpIfChanged(kGroupPoint, before, gl.s.pointSize);
 }
 
 void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     if (RejectInsideBegin()) return;
     if (width < 0 || height < 0) return SetError(GL_INVALID_VALUE);
     GLint* v = gl.s.view.viewport;
+    if (v[0] == x && v[1] == y && v[2] == width && v[3] == height) return;
     v[0] = x, v[1] = y, v[2] = width, v[3] = height;
     es.Viewport(x, y, width, height);
     Bump(kGroupPoint); // the point programs place points by the viewport

@@ -6,6 +6,7 @@
 #include "es.h"
 
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -235,6 +236,11 @@ extern Context gl;
 // ---- shared helpers (state.cpp) ----
 void SetError(GLenum error);
 void Bump(UniformGroup group);
+// Bumps `group` when a setter changed the record from `before` to `after`: a call that sets the
+// value it already had (the player sets its fog and materials per object) sends no uniform again.
+template <typename T> void BumpIfChanged(UniformGroup group, const T& before, const T& after) {
+    if (std::memcmp(&before, &after, sizeof(T)) != 0) Bump(group);
+}
 void ResetState();
 void Logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 MatrixStack& CurrentStack();

@@ -40,9 +40,11 @@ void TexEnvfv(GLenum target, GLenum pname, const GLfloat* v) {
     if (target == GL_TEXTURE_ENV && pname == GL_TEXTURE_ENV_COLOR) {
         if (RejectInsideBegin()) return;
         float* c = gl.s.units[gl.s.activeUnit].envColor;
+        float before[4];
+        std::memcpy(before, c, sizeof before);
         for (int i = 0; i < 4; ++i)
             c[i] = v[i] < 0 ? 0 : v[i] > 1 ? 1 : v[i];
-        Bump(kGroupEnvColor);
+        if (std::memcmp(before, c, sizeof before) != 0) Bump(kGroupEnvColor);
         return;
     }
     TexEnvf(target, pname, v[0]);
@@ -90,6 +92,7 @@ void TexGenfv(GLenum coord, GLenum pname, const GLfloat* v) {
     if (RejectInsideBegin() || !v) return;
     TexGen* g = genFor(coord);
     if (!g) return;
+    const TexGen before = *g;
     switch (pname) {
     case GL_TEXTURE_GEN_MODE: {
         const GLenum mode = static_cast<GLenum>(v[0]);
@@ -114,7 +117,7 @@ void TexGenfv(GLenum coord, GLenum pname, const GLfloat* v) {
     default:
         return SetError(GL_INVALID_ENUM);
     }
-    Bump(kGroupTexGen);
+    BumpIfChanged(kGroupTexGen, before, *g);
 }
 
 void TexGeni(GLenum coord, GLenum pname, GLint value) {

@@ -20,6 +20,7 @@ GLenum beginMode = GL_POINTS;
 void trackColorMaterial() {
     if (!gl.s.enables.colorMaterial) return;
     LightingState& l = gl.s.lighting;
+    const Material before = l.material;
     const float* c = gl.s.current.color;
     switch (l.colorMaterialMode) {
     case GL_AMBIENT:
@@ -39,7 +40,7 @@ void trackColorMaterial() {
         std::memcpy(l.material.diffuse, c, 16);
         break;
     }
-    Bump(kGroupMaterial);
+    BumpIfChanged(kGroupMaterial, before, l.material);
 }
 
 float ub(GLubyte v) {
