@@ -92,7 +92,7 @@ void setBufferFilter(GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
-void drawLayer(const ife_layer& layer, float t) {
+void drawLayer(const ife_layer& layer, float t, bool turnBuffers) {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -117,8 +117,13 @@ void drawLayer(const ife_layer& layer, float t) {
     if (nearest) setBufferFilter(GL_NEAREST);
 
     // RT and GLOW hold frame-buffer pictures (bottom row at t = 0); every other layer, the
-    // BUF0.JPG ... BUF7.JPG copies included, puts texture row 0 at the top edge of the quad.
+    // BUF0.JPG ... BUF7.JPG copies included, puts texture row 0 at the top edge of the quad. A
+    // buffer copy is drawn the other way up while it holds its picture turned over, or while the
+    // caller draws every buffer the other way up (the two cancel).
+    int buffer = -1;
     bool framebuffer = kind == IfeTexture::Framebuffer || kind == IfeTexture::Glow;
+    if (IfeTextureKindOf(layer.texture, &buffer) == IfeTexture::Buffer && buffer >= 0 && buffer < IFE_BUFFERS)
+        framebuffer = ifeBufferTurned[buffer] != turnBuffers;
     float top = framebuffer ? 1.0f : 0.0f, bottom = 1.0f - top;
     glBegin(GL_QUADS);
     glTexCoord2f(1, top);
@@ -149,6 +154,10 @@ float ifeInterpolate(int mode, float a, float b, float f) {
 }
 
 void ifeDraw(const ife_interface* iface, float t) {
+    ifeDrawLayers(iface, t, false, false);
+}
+
+void ifeDrawLayers(const ife_interface* iface, float t, bool skipFirst, bool turnBuffers) {
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_ALPHA_TEST);
@@ -158,7 +167,12 @@ void ifeDraw(const ife_interface* iface, float t) {
     for (int32_t i = 0; iface && iface->layers && i < iface->layercount; ++i) {
         const ife_layer& layer = iface->layers[i];
         // A layer without keys has no position, size or colour: it is not drawn.
-        if (layer.keycount > 0 && layer.keys) drawLayer(layer, t);
+        if (layer.keycount <= 0 || !layer.keys) continue;
+        if (skipFirst) {
+            skipFirst = false;
+            continue;
+        }
+        drawLayer(layer, t, turnBuffers);
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
@@ -182,6 +196,44 @@ bool ifeFirstLayerCovers(const ife_interface* iface, float t, int width, int hei
         return true;
     }
     return false;
+}
+
+bool ifeBufferTurned[IFE_BUFFERS] = {};
+
+namespace {
+
+// The first layer ifeDraw draws, or nullptr.
+const ife_layer* firstDrawnLayer(const ife_interface* iface) {
+    for (int32_t i = 0; iface && iface->layers && i < iface->layercount; ++i)
+        if (iface->layers[i].keycount > 0 && iface->layers[i].keys) return &iface->layers[i];
+    return nullptr;
+}
+
+bool namesBuffer(const ife_layer& layer, int buffer) {
+    int named = -1;
+    return IfeTextureKindOf(layer.texture, &named) == IfeTexture::Buffer && named == buffer;
+}
+
+} // namespace
+
+bool ifeFirstLayerCopiesBuffer(const ife_interface* iface, float t, int buffer, int width, int height) {
+    const ife_layer* layer = firstDrawnLayer(iface);
+    if (!layer || !namesBuffer(*layer, buffer) || IfeBlendMode(layer->blend) != BLEND_OFF) return false;
+    const LayerAt at = layerAt(*layer, t);
+    return at.angle == 0 && at.x == 512 && at.y == 384 && at.w == 512 && at.h == 384 && at.r == 255 &&
+           at.g == 255 && at.b == 255 && viewportIs(width, height);
+}
+
+bool ifeLaterLayersTurnOver(const ife_interface* iface, float t, int buffer) {
+    const ife_layer* first = firstDrawnLayer(iface);
+    for (int32_t i = 0; first && i < iface->layercount; ++i) {
+        const ife_layer& layer = iface->layers[i];
+        if (&layer == first || layer.keycount <= 0 || !layer.keys) continue;
+        if (!namesBuffer(layer, buffer) && IfeTextureKindOf(layer.texture) != IfeTexture::White) return false;
+        const LayerAt at = layerAt(layer, t);
+        if (at.angle != 0 || at.y != 384) return false;
+    }
+    return first != nullptr;
 }
 
 bool (*ifeLoadingPresent)() = nullptr;

@@ -13,6 +13,9 @@ void OpBufferOverlay(const KAP_Operator& op, float v);
 void OpShaderPass(const KAP_Operator& op, float v);
 void OpBlur(const KAP_Operator& op, float v);
 void OpGrab(const KAP_Operator& op, float v);
+// Forgets that a buffer holds the frame's picture (a grab notes it for the blur that follows):
+// called after every operator other than a grab, and at the start of every project render.
+void TimelineFrameChanged();
 
 // The scene operators (operators_scene.cpp).
 void OpObjectRotation(const KAP_Project& project, const KAP_Operator& op, float v);

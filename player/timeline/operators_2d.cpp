@@ -43,19 +43,25 @@ void copyFrameIntoTexture(int x, int y, int w, int h) {
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, x, y, w, h, 0);
 }
 
-// The full-screen quad, current colour as set by the caller.
-void drawQuad() {
+// The full-screen quad, current colour as set by the caller; `turned` draws the texture upside
+// down (a buffer that holds its picture turned over shows it the right way up).
+void drawQuad(bool turned = false) {
+    const float top = turned ? 0.0f : 1.0f, bottom = 1.0f - top;
     glBegin(GL_QUADS);
-    glTexCoord2f(1, 1);
+    glTexCoord2f(1, top);
     glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
+    glTexCoord2f(0, top);
     glVertex2f(-1, 1);
-    glTexCoord2f(0, 0);
+    glTexCoord2f(0, bottom);
     glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
+    glTexCoord2f(1, bottom);
     glVertex2f(1, -1);
     glEnd();
 }
+
+// The buffer that the last full-frame grab filled, while nothing has drawn since (-1 otherwise):
+// that buffer then holds exactly the frame's picture.
+int frameInBuffer = -1;
 
 void loadIdentity(GLenum matrix) {
     glMatrixMode(matrix);
@@ -131,7 +137,7 @@ void OpBufferOverlay(const KAP_Operator& op, float v) {
     loadIdentity(GL_PROJECTION);
     loadIdentity(GL_TEXTURE);
     glDisable(GL_LIGHTING);
-    drawQuad();
+    drawQuad(ifeBufferTurned[buffer]);
 }
 
 void OpShaderPass(const KAP_Operator& op, float v) {
@@ -162,25 +168,52 @@ void OpShaderPass(const KAP_Operator& op, float v) {
     loadIdentity(GL_PROJECTION);
     glDisable(GL_LIGHTING);
     glColor3f(1, 1, 1);
-    drawQuad();
+    drawQuad(ifeBufferTurned[buffer]);
     if (shaders) glUseProgramObjectARB(0);
 }
 
+void TimelineFrameChanged() {
+    frameInBuffer = -1;
+}
+
 // Clears colour and depth, draws the first blur interface, copies the frame into buffer 0, clears
-// again and draws the second. A colour clear is left out where the interface's first layer is
-// opaque over the whole frame (the show's blurs: a full-screen copy with blending off), since that
-// layer overwrites every pixel of it; the first depth clear is left out always, since the second
-// clears depth again and nothing in between reads or writes it (interfaces draw without the depth
-// test, the copy reads colour only). Each colour clear of the frame costs a software rasteriser
-// about as much as a small scene.
+// again and draws the second; each interface draws its buffer upside down, so the picture comes
+// out the right way up. Each full-frame pass (a colour clear, a layer) costs a software rasteriser
+// a few milliseconds, and the show's blurs are made so that two layers and both colour clears can
+// be left out with the same picture:
+// - Right after a full-frame grab into the buffer the first interface's first layer copies (white,
+//   opaque, texel for pixel), and when every later layer of it is unturned on the middle row,
+//   the first interface is drawn the other way up: its first layer would then copy the frame onto
+//   itself and is left out with the clear, and the picture comes out upside down from the usual
+//   one. Buffer 0 then holds it turned over (ifeBufferTurned), and every layer that shows buffer
+//   0 draws it the other way up, the second interface's first layer included: when that one
+//   copies buffer 0 texel for pixel onto the frame it was just copied from, it is left out too.
+// - Otherwise a colour clear is left out where the interface's first layer is opaque over the
+//   whole frame, since that layer overwrites every pixel of it.
+// The first depth clear is always left out: the second clears depth again and nothing in between
+// reads or writes it (interfaces draw without the depth test, the copy reads colour only).
 void OpBlur(const KAP_Operator& op, float v) {
     const ife_interface* first = KapParam(op, KAP_P_BLUR_VARIANT) == 0 ? &hBlur : &h1Blur;
     const int width = roundEven(1024.0 * scaleX), height = roundEven(768.0 * scaleY);
+    const int grabbed = frameInBuffer;
+    frameInBuffer = -1;
+    const bool turned = grabbed >= 0 && ifeFirstLayerCopiesBuffer(first, v, grabbed, width, height) &&
+                        ifeLaterLayersTurnOver(first, v, grabbed);
     glClearColor(0, 0, 0, 0);
-    if (!ifeFirstLayerCovers(first, v, width, height)) glClear(GL_COLOR_BUFFER_BIT);
-    ifeDraw(first, v);
+    if (turned) {
+        ifeDrawLayers(first, v, true, true);
+    } else {
+        if (!ifeFirstLayerCovers(first, v, width, height)) glClear(GL_COLOR_BUFFER_BIT);
+        ifeDraw(first, v);
+    }
     glBindTexture(GL_TEXTURE_2D, bufferTextures[0]);
     copyFrameIntoTexture(0, 0, width, height);
+    ifeBufferTurned[0] = turned;
+    if (turned && ifeFirstLayerCopiesBuffer(&vBlur, v, 0, width, height)) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        ifeDrawLayers(&vBlur, v, true, false);
+        return;
+    }
     glClear(ifeFirstLayerCovers(&vBlur, v, width, height) ? GL_DEPTH_BUFFER_BIT
                                                           : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ifeDraw(&vBlur, v);
@@ -191,7 +224,12 @@ void OpGrab(const KAP_Operator& op, float v) {
     if (!TimelineBufferIndexOk(op, buffer)) return;
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, bufferTextures[buffer]);
-    copyFrameIntoTexture(KapParam(op, KAP_P_GRAB_X), KapParam(op, KAP_P_GRAB_Y),
-                         scaledSize(v, KapParam(op, KAP_P_GRAB_W), scaleX),
-                         scaledSize(v, KapParam(op, KAP_P_GRAB_H), scaleY));
+    const int x = KapParam(op, KAP_P_GRAB_X), y = KapParam(op, KAP_P_GRAB_Y);
+    const int w = scaledSize(v, KapParam(op, KAP_P_GRAB_W), scaleX);
+    const int h = scaledSize(v, KapParam(op, KAP_P_GRAB_H), scaleY);
+    copyFrameIntoTexture(x, y, w, h);
+    ifeBufferTurned[buffer] = false; // a plain copy, the right way up
+    const bool wholeFrame =
+        x == 0 && y == 0 && w == roundEven(1024.0 * scaleX) && h == roundEven(768.0 * scaleY);
+    frameInBuffer = wholeFrame ? buffer : -1;
 }

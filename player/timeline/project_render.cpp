@@ -92,6 +92,7 @@ void ProjectRender(const KAP_Project* project, float t) {
     if (!project || !project->operators) return;
     // Keys are active in whole project-time units: 500.6 still lies in a key that ends at 500.
     const double unit = std::trunc(static_cast<double>(t));
+    TimelineFrameChanged(); // whatever drew since the last project's grab
     for (int32_t o = 0; o < project->operatorcount; ++o) {
         const KAP_Operator& op = project->operators[o];
         if (!op.keys) continue;
@@ -106,6 +107,7 @@ void ProjectRender(const KAP_Project* project, float t) {
                                static_cast<float>(key.value3), t);
             if (!ran && operatorStarting) operatorStarting(project, o);
             runOperator(*project, op, v);
+            if (op.optype != KAP_OP_GRAB) TimelineFrameChanged(); // it may have drawn
             ran = true;
         }
         if (ran && operatorTimed) {

@@ -6,6 +6,7 @@
 #include "loop/frame_loop.h"
 #include "loop/show_steps.h"
 #include "timeline/timeline.h"
+#include "interface/ife_cover.h"
 
 #include "startup/gl.h"
 #include "gl_test.h"
@@ -131,16 +132,21 @@ TEST_F(ShowSteps, BlurTurnsThePictureOverTwice) {
     // Upright after both passes: red on top, blue below.
     EXPECT_TRUE(glTestNear(glTestPixel(400, 500), 255, 0, 0, 3)) << glTestPixel(400, 500);
     EXPECT_TRUE(glTestNear(glTestPixel(400, 100), 0, 0, 255, 3)) << glTestPixel(400, 100);
-    // Between the passes the picture was upside down: buffer 0 holds it with blue on top.
+    // Between the passes the picture was upside down: buffer 0 holds it with blue on top, or
+    // (the blur's shortcut right after a grab) holds it the right way up and is marked turned
+    // over, so that the layers showing it draw it the other way up.
     std::vector<uint8_t> rgb(800 * 600 * 3);
     glBindTexture(GL_TEXTURE_2D, bufferTextures[0]);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    EXPECT_TRUE(ifeBufferTurned[0]); // the test's blur interfaces copy: the shortcut is taken
     const size_t bottomRow = 400 * 3, topRow = (599 * 800 + 400) * 3;
-    EXPECT_GE(rgb[bottomRow], 250);
-    EXPECT_LE(rgb[bottomRow + 2], 5);
-    EXPECT_LE(rgb[topRow], 5);
-    EXPECT_GE(rgb[topRow + 2], 250);
+    const size_t blueRow = ifeBufferTurned[0] ? bottomRow : topRow;
+    const size_t redRow = ifeBufferTurned[0] ? topRow : bottomRow;
+    EXPECT_GE(rgb[redRow], 250);
+    EXPECT_LE(rgb[redRow + 2], 5);
+    EXPECT_LE(rgb[blueRow], 5);
+    EXPECT_GE(rgb[blueRow + 2], 250);
     EXPECT_EQ(glTestErrors(), 0u);
 }
 

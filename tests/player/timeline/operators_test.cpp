@@ -4,12 +4,18 @@
 // indices outside their lists.
 #include "timeline/timeline.h"
 
+#include "interface/ife_cover.h"
 #include "startup/gl.h"
 #include "random/random.h"
 #include "gl_test.h"
 #include "test_project.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -330,6 +336,93 @@ TEST_F(Operators, FileOrderAndSeveralActiveKeys) {
     // The same operators the other way round: the clear comes last and wins.
     render({overlay, withValue(KapClear(0, 0, 0, true, false, false, false), 1000)});
     EXPECT_TRUE(glTestNear(glTestPixel(400, 300), 0, 0, 0)) << glTestPixel(400, 300);
+}
+
+// The blur's shortcut after a full-frame grab (first layers left out, buffer 0 kept turned over)
+// against the full sequence it replaces, on blur interfaces made like the show's: a copy of the
+// buffer, then two alpha-blended copies shifted sideways (first interface) or up and down
+// (second). The full sequence runs when an operator stands between the grab and the blur.
+TEST_F(Operators, BlurShortcutAfterAGrabGivesThePictureOfTheFullSequence) {
+    auto layerKeys = [](float x, float y, float a) {
+        return std::vector<ife_keys>{ife_keys{0, x, y, 0, 0, 1024, 768, 255, 255, 255, a},
+                                     ife_keys{1000, x, y, 0, 0, 1024, 768, 255, 255, 255, a}};
+    };
+    std::vector<ife_keys> hKeys[3] = {layerKeys(512, 384, 255), layerKeys(521, 384, 127.5f),
+                                      layerKeys(503, 384, 85)};
+    std::vector<ife_keys> vKeys[3] = {layerKeys(512, 384, 255), layerKeys(512, 393, 127.5f),
+                                      layerKeys(512, 375, 85)};
+    auto makeLayers = [](std::vector<ife_keys>* keys, const char* texture, int buffer) {
+        std::vector<ife_layer> layers(3);
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(layers[i].texture, sizeof layers[i].texture, "%s", texture);
+            layers[i].handle = static_cast<int32_t>(bufferTextures[buffer]);
+            layers[i].keycount = 2;
+            layers[i].keys = keys[i].data();
+            layers[i].blend = i == 0 ? 0 : 2; // off, then alpha
+        }
+        return layers;
+    };
+    std::vector<ife_layer> hLayers = makeLayers(hKeys, "BUF1.JPG", 1),
+                           vLayers = makeLayers(vKeys, "BUF0.JPG", 0);
+    const ife_interface savedH = hBlur, savedV = vBlur;
+    hBlur = ife_interface{3, 0, hLayers.data()};
+    vBlur = ife_interface{3, 0, vLayers.data()};
+
+    // A picture with edges both ways: bands of colour, a bright block off centre.
+    auto paint = [] {
+        fill(20, 40, 60);
+        glEnable(GL_SCISSOR_TEST);
+        const int rects[][7] = {{0, 0, 800, 150, 200, 30, 30},
+                                {0, 400, 800, 200, 30, 200, 90},
+                                {100, 0, 60, 600, 250, 250, 10},
+                                {500, 250, 90, 70, 255, 255, 255},
+                                {600, 100, 7, 300, 0, 0, 255}};
+        for (const auto& r : rects) {
+            glScissor(r[0], r[1], r[2], r[3]);
+            fill(r[4], r[5], r[6]);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    };
+    const KapOperatorSpec grab = withValue(KapGrab(0, 0, 1024, 768, 1), 1000);
+    const KapOperatorSpec blur = withValue(KapBlur(0), 1000);
+    const KapOperatorSpec between = withValue(KapViewport(0, 0, 1024, 768), 1000); // draws nothing
+    const KapOperatorSpec showBuffer0 = withValue(KapBufferOverlay(255, 255, 255, 0, 0), 1000);
+
+    paint();
+    render({grab, between, blur}, 700);
+    const bool fullTurned = ifeBufferTurned[0];
+    const std::vector<GLTestPixel> full = glTestPixels(0, 0, 800, 600);
+    render({showBuffer0});
+    const std::vector<GLTestPixel> fullBuffer = glTestPixels(0, 0, 800, 600);
+
+    paint();
+    render({grab, blur}, 700);
+    const bool shortTurned = ifeBufferTurned[0];
+    const std::vector<GLTestPixel> shortcut = glTestPixels(0, 0, 800, 600);
+    render({showBuffer0});
+    const std::vector<GLTestPixel> shortcutBuffer = glTestPixels(0, 0, 800, 600);
+
+    hBlur = savedH;
+    vBlur = savedV;
+    ifeBufferTurned[0] = false;
+    EXPECT_FALSE(fullTurned);
+    EXPECT_TRUE(shortTurned); // the shortcut was taken
+    auto compare = [](const std::vector<GLTestPixel>& a, const std::vector<GLTestPixel>& b,
+                      const char* what) {
+        int off = 0;
+        for (size_t i = 0; i < a.size() && off < 5; ++i) {
+            const int d =
+                std::max({std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+            if (d > 1) {
+                ADD_FAILURE() << what << ": pixel " << i % 800 << ", " << i / 800 << ": " << a[i]
+                              << " against " << b[i];
+                ++off;
+            }
+        }
+    };
+    compare(full, shortcut, "the blurred picture");
+    compare(fullBuffer, shortcutBuffer, "buffer 0 as an overlay shows it");
+    EXPECT_EQ(glTestErrors(), 0u);
 }
 
 TEST_F(Operators, KeysAreActiveInWholeUnits) {
