@@ -155,10 +155,8 @@ bool normalizedArray(int index, GLenum type) {
            index != kArrayTexCoord;
 }
 
-std::vector<ImmVertex> gathered;
-
 // Vertices `from` to `to` of the client arrays (current values for the arrays that are off),
-// gathered into whole vertices in the vertex ring; returns the ring index of vertex `from`.
+// gathered straight into the vertex ring as whole vertices; returns the ring index of vertex `from`.
 uint32_t gatherClientArrays(uint32_t from, uint32_t to) {
     const ServerState& s = gl.s;
     ImmVertex base{};
@@ -167,28 +165,33 @@ uint32_t gatherClientArrays(uint32_t from, uint32_t to) {
     std::memcpy(base.color, s.current.color, sizeof base.color);
     std::memcpy(base.texCoord, s.current.texCoord, sizeof base.texCoord);
     const size_t n = size_t(to - from) + 1;
-    gathered.assign(n, base);
-    const ClientArray* arrays = gl.c.arrays;
-    for (int i = 0; i < kArrayCount; ++i) {
-        const ClientArray& a = arrays[i];
-        if (!a.enabled || !a.pointer) continue;
-        const bool normalized = normalizedArray(i, a.type);
+    uint32_t first = 0;
+    ImmVertex* out = BeginVertices(n, &first);
+    if (out) {
+        const ClientArray* arrays = gl.c.arrays;
         for (size_t v = 0; v < n; ++v) {
-            ImmVertex& out = gathered[v];
-            float* dst = i == kArrayVertex   ? out.position
-                         : i == kArrayNormal ? out.normal
-                         : i == kArrayColor  ? out.color
-                                             : out.texCoord;
-            if (i == kArrayNormal) {
-                float tmp[4];
-                fetch(a, normalized, from + uint32_t(v), tmp);
-                std::memcpy(dst, tmp, sizeof out.normal);
-            } else {
-                fetch(a, normalized, from + uint32_t(v), dst);
+            ImmVertex& o = out[v];
+            o = base;
+            const uint32_t index = from + uint32_t(v);
+            for (int i = 0; i < kArrayCount; ++i) {
+                const ClientArray& a = arrays[i];
+                if (!a.enabled || !a.pointer) continue;
+                const bool normalized = normalizedArray(i, a.type);
+                if (i == kArrayNormal) {
+                    float tmp[4];
+                    fetch(a, normalized, index, tmp);
+                    std::memcpy(o.normal, tmp, sizeof o.normal);
+                } else {
+                    fetch(a, normalized, index,
+                          i == kArrayVertex  ? o.position
+                          : i == kArrayColor ? o.color
+                                             : o.texCoord);
+                }
             }
         }
     }
-    return StreamVertices(gathered.data(), n);
+    EndVertices();
+    return first;
 }
 
 // Binds the attributes of the enabled arrays (the current values for the others) for a draw of

@@ -153,15 +153,17 @@ GLuint StreamBuffer() {
     return vertexRing.buffer;
 }
 
-uint32_t StreamVertices(const ImmVertex* v, size_t count) {
+ImmVertex* BeginVertices(size_t count, uint32_t* first) {
     BindEsArrayBuffer(vertexRing.buffer);
     size_t offset = 0;
-    const size_t bytes = sizeof(ImmVertex) * count;
-    uint8_t* p = mapRing(vertexRing, bytes, &offset, sizeof(ImmVertex));
-    if (p) {
-        std::memcpy(p, v, bytes);
-        es.UnmapBuffer(GL_ARRAY_BUFFER);
-    }
+    void* p = mapRing(vertexRing, sizeof(ImmVertex) * count, &offset, sizeof(ImmVertex));
+    *first = static_cast<uint32_t>(offset / sizeof(ImmVertex));
+    return static_cast<ImmVertex*>(p);
+}
+
+void EndVertices() {
+    BindEsArrayBuffer(vertexRing.buffer);
+    es.UnmapBuffer(GL_ARRAY_BUFFER);
     // The attributes read the ring from its start, always with the same pointers: only the first
     // vertex of the draw moves, and the driver sees no change of vertex state between draws.
     const GLuint ring = vertexRing.buffer;
@@ -170,7 +172,14 @@ uint32_t StreamVertices(const ImmVertex* v, size_t count) {
     AttribArray(kLocNormal, ring, 3, GL_FLOAT, false, stride, offsetof(ImmVertex, normal));
     AttribArray(kLocColor, ring, 4, GL_FLOAT, false, stride, offsetof(ImmVertex, color));
     AttribArray(kLocTexCoord, ring, 4, GL_FLOAT, false, stride, offsetof(ImmVertex, texCoord));
-    return static_cast<uint32_t>(offset / sizeof(ImmVertex));
+}
+
+uint32_t StreamVertices(const ImmVertex* v, size_t count) {
+    uint32_t first = 0;
+    ImmVertex* p = BeginVertices(count, &first);
+    if (p) std::memcpy(p, v, sizeof(ImmVertex) * count);
+    EndVertices();
+    return first;
 }
 
 uintptr_t StreamIndicesPlus(const uint32_t* indices, size_t count, int64_t add) {

@@ -40,6 +40,11 @@ uintptr_t StreamIndicesPlus(const uint32_t* indices, size_t count, int64_t add);
 // Copies whole vertices into the vertex ring, points the four attributes at the ring (the same
 // pointers for every such draw) and returns the ring index of the first vertex.
 uint32_t StreamVertices(const ImmVertex* v, size_t count);
+// The same in two steps, for vertices written straight into the ring: BeginVertices maps room for
+// `count` vertices (nullptr when ES cannot map it) and gives the ring index of the first,
+// EndVertices unmaps it and points the attributes at the ring.
+ImmVertex* BeginVertices(size_t count, uint32_t* first);
+void EndVertices();
 
 void EsDrawArrays(GLenum mode, GLint first, GLsizei count);
 void EsDrawElements(GLenum mode, GLsizei count, GLenum type, uintptr_t offset);
