@@ -6,6 +6,7 @@
 #include "shader_source.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -155,6 +156,74 @@ bool normalizedArray(int index, GLenum type) {
            index != kArrayTexCoord;
 }
 
+// Whether the draw reads nothing CompactVertex leaves out: no normal (no lighting, no sphere
+// map), vertices of at most three coordinates, texture coordinates of at most two.
+bool compactFits() {
+    const Enables& e = gl.s.enables;
+    const TextureUnit& u = gl.s.units[0];
+    const bool sphere = e.texture2D[0] && ((e.texGen[0][0] && u.gen[0].mode == GL_SPHERE_MAP) ||
+                                           (e.texGen[0][1] && u.gen[1].mode == GL_SPHERE_MAP));
+    if (e.lighting || sphere) return false;
+    const ClientArray* a = gl.c.arrays;
+    if (a[kArrayVertex].size > 3) return false;
+    if (a[kArrayTexCoord].enabled) return a[kArrayTexCoord].size <= 2;
+    return gl.s.current.texCoord[2] == 0.0f && gl.s.current.texCoord[3] == 1.0f;
+}
+
+uint8_t colorByte(float v) {
+    return static_cast<uint8_t>(std::lround((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f));
+}
+
+// gatherClientArrays in CompactVertex form.
+uint32_t gatherCompact(uint32_t from, uint32_t to) {
+    const ServerState& s = gl.s;
+    CompactVertex base{};
+    base.texCoord[0] = s.current.texCoord[0];
+    base.texCoord[1] = s.current.texCoord[1];
+    for (int k = 0; k < 4; ++k)
+        base.color[k] = colorByte(s.current.color[k]);
+    const size_t n = size_t(to - from) + 1;
+    uint32_t first = 0;
+    CompactVertex* out = BeginCompactVertices(n, &first);
+    if (out) {
+        const ClientArray& pos = gl.c.arrays[kArrayVertex];
+        const ClientArray& col = gl.c.arrays[kArrayColor];
+        const ClientArray& tex = gl.c.arrays[kArrayTexCoord];
+        const bool colors = col.enabled && col.pointer, texCoords = tex.enabled && tex.pointer;
+        for (size_t v = 0; v < n; ++v) {
+            CompactVertex& o = out[v];
+            o = base;
+            const uint32_t index = from + uint32_t(v);
+            float f[4] = {0, 0, 0, 1};
+            if (pos.pointer) {
+                fetch(pos, false, index, f);
+                std::memcpy(o.position, f, sizeof o.position);
+            }
+            if (texCoords) {
+                float t[4] = {0, 0, 0, 1};
+                fetch(tex, false, index, t);
+                o.texCoord[0] = t[0];
+                o.texCoord[1] = t[1];
+            }
+            if (colors) {
+                if (col.type == GL_UNSIGNED_BYTE && col.size == 4) {
+                    std::memcpy(o.color,
+                                static_cast<const uint8_t*>(col.pointer) +
+                                    size_t(index) * size_t(effectiveStride(col)),
+                                4);
+                } else {
+                    float c[4] = {0, 0, 0, 1};
+                    fetch(col, normalizedArray(kArrayColor, col.type), index, c);
+                    for (int k = 0; k < 4; ++k)
+                        o.color[k] = colorByte(c[k]);
+                }
+            }
+        }
+    }
+    EndCompactVertices();
+    return first;
+}
+
 // Vertices `from` to `to` of the client arrays (current values for the arrays that are off),
 // gathered straight into the vertex ring as whole vertices; returns the ring index of vertex `from`.
 uint32_t gatherClientArrays(uint32_t from, uint32_t to) {
@@ -202,7 +271,9 @@ uint32_t gatherClientArrays(uint32_t from, uint32_t to) {
 int64_t bindArrays(uint32_t from, uint32_t to) {
     static const int kLoc[kArrayCount] = {kLocPosition, kLocNormal, kLocColor, kLocTexCoord};
     const bool client = anyArrayFrom(false), inBuffers = anyArrayFrom(true);
-    if (client && !inBuffers) return int64_t(gatherClientArrays(from, to)) - int64_t(from);
+    if (client && !inBuffers)
+        return int64_t(compactFits() ? gatherCompact(from, to) : gatherClientArrays(from, to)) -
+               int64_t(from);
     size_t streamBytes = 0;
     for (const ClientArray& a : gl.c.arrays) {
         if (!a.enabled || a.buffer != 0 || !a.pointer) continue;

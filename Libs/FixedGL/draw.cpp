@@ -174,6 +174,26 @@ void EndVertices() {
     AttribArray(kLocTexCoord, ring, 4, GL_FLOAT, false, stride, offsetof(ImmVertex, texCoord));
 }
 
+CompactVertex* BeginCompactVertices(size_t count, uint32_t* first) {
+    BindEsArrayBuffer(vertexRing.buffer);
+    size_t offset = 0;
+    void* p = mapRing(vertexRing, sizeof(CompactVertex) * count, &offset, sizeof(CompactVertex));
+    *first = static_cast<uint32_t>(offset / sizeof(CompactVertex));
+    return static_cast<CompactVertex*>(p);
+}
+
+void EndCompactVertices() {
+    BindEsArrayBuffer(vertexRing.buffer);
+    es.UnmapBuffer(GL_ARRAY_BUFFER);
+    const GLuint ring = vertexRing.buffer;
+    const GLsizei stride = sizeof(CompactVertex);
+    AttribArray(kLocPosition, ring, 3, GL_FLOAT, false, stride, offsetof(CompactVertex, position));
+    AttribArray(kLocColor, ring, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(CompactVertex, color));
+    AttribArray(kLocTexCoord, ring, 2, GL_FLOAT, false, stride, offsetof(CompactVertex, texCoord));
+    const float normal[4] = {gl.s.current.normal[0], gl.s.current.normal[1], gl.s.current.normal[2], 0};
+    AttribConstant(kLocNormal, normal);
+}
+
 uint32_t StreamVertices(const ImmVertex* v, size_t count) {
     uint32_t first = 0;
     ImmVertex* p = BeginVertices(count, &first);

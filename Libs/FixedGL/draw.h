@@ -17,6 +17,15 @@ struct ImmVertex {
     float texCoord[4];
 };
 
+// A smaller whole vertex for the draws that read no normal, no q and no w (most client-array
+// draws: particles, the star cloud, 2D overlays): 24 bytes instead of 60. The colour is stored in
+// 8 bits per channel, as it is clamped to [0, 1] before it is interpolated anyway.
+struct CompactVertex {
+    float position[3];
+    float texCoord[2];
+    uint8_t color[4];
+};
+
 // Attribute `loc` read from `buffer` at `offset`.
 void AttribArray(int loc, GLuint buffer, GLint size, GLenum type, bool normalized, GLsizei stride,
                  uintptr_t offset);
@@ -45,6 +54,8 @@ uint32_t StreamVertices(const ImmVertex* v, size_t count);
 // EndVertices unmaps it and points the attributes at the ring.
 ImmVertex* BeginVertices(size_t count, uint32_t* first);
 void EndVertices();
+CompactVertex* BeginCompactVertices(size_t count, uint32_t* first);
+void EndCompactVertices();
 
 void EsDrawArrays(GLenum mode, GLint first, GLsizei count);
 void EsDrawElements(GLenum mode, GLsizei count, GLenum type, uintptr_t offset);
