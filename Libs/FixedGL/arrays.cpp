@@ -170,18 +170,13 @@ bool compactFits() {
     return gl.s.current.texCoord[2] == 0.0f && gl.s.current.texCoord[3] == 1.0f;
 }
 
-uint8_t colorByte(float v) {
-    return static_cast<uint8_t>(std::lround((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f));
-}
-
 // gatherClientArrays in CompactVertex form.
 uint32_t gatherCompact(uint32_t from, uint32_t to) {
     const ServerState& s = gl.s;
     CompactVertex base{};
     base.texCoord[0] = s.current.texCoord[0];
     base.texCoord[1] = s.current.texCoord[1];
-    for (int k = 0; k < 4; ++k)
-        base.color[k] = colorByte(s.current.color[k]);
+    std::memcpy(base.color, s.current.color, sizeof base.color);
     const size_t n = size_t(to - from) + 1;
     uint32_t first = 0;
     CompactVertex* out = BeginCompactVertices(n, &first);
@@ -206,17 +201,8 @@ uint32_t gatherCompact(uint32_t from, uint32_t to) {
                 o.texCoord[1] = t[1];
             }
             if (colors) {
-                if (col.type == GL_UNSIGNED_BYTE && col.size == 4) {
-                    std::memcpy(o.color,
-                                static_cast<const uint8_t*>(col.pointer) +
-                                    size_t(index) * size_t(effectiveStride(col)),
-                                4);
-                } else {
-                    float c[4] = {0, 0, 0, 1};
-                    fetch(col, normalizedArray(kArrayColor, col.type), index, c);
-                    for (int k = 0; k < 4; ++k)
-                        o.color[k] = colorByte(c[k]);
-                }
+                o.color[3] = 1.0f;
+                fetch(col, normalizedArray(kArrayColor, col.type), index, o.color);
             }
         }
     }

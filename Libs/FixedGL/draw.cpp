@@ -188,7 +188,7 @@ void EndCompactVertices() {
     const GLuint ring = vertexRing.buffer;
     const GLsizei stride = sizeof(CompactVertex);
     AttribArray(kLocPosition, ring, 3, GL_FLOAT, false, stride, offsetof(CompactVertex, position));
-    AttribArray(kLocColor, ring, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(CompactVertex, color));
+    AttribArray(kLocColor, ring, 4, GL_FLOAT, false, stride, offsetof(CompactVertex, color));
     AttribArray(kLocTexCoord, ring, 2, GL_FLOAT, false, stride, offsetof(CompactVertex, texCoord));
     const float normal[4] = {gl.s.current.normal[0], gl.s.current.normal[1], gl.s.current.normal[2], 0};
     AttribConstant(kLocNormal, normal);

@@ -18,12 +18,12 @@ struct ImmVertex {
 };
 
 // A smaller whole vertex for the draws that read no normal, no q and no w (most client-array
-// draws: particles, the star cloud, 2D overlays): 24 bytes instead of 60. The colour is stored in
-// 8 bits per channel, as it is clamped to [0, 1] before it is interpolated anyway.
+// draws: particles, the star cloud, 2D overlays): 36 bytes instead of 60. The colour keeps its
+// floats, so that a draw from arrays gives the very pixels of the same draw through glBegin/glEnd.
 struct CompactVertex {
     float position[3];
     float texCoord[2];
-    uint8_t color[4];
+    float color[4];
 };
 
 // Attribute `loc` read from `buffer` at `offset`.

@@ -5,6 +5,7 @@
 #include "pixel_convert.h"
 #include "texture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace fgl {
@@ -93,6 +94,111 @@ void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, 
     writeConverted(width, height, format, pixels);
 }
 
+namespace {
+
+// Levels ES cannot attach to a framebuffer (luminance, alpha, compressed) are drawn texel by texel
+// into a renderbuffer of the layer's own by this program, then read from there.
+const char* const kCopyVertex =
+    "#version 300 es\n"
+    "void main() {\n"
+    "    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1));\n"
+    "    gl_Position = vec4(p, 0.0, 1.0);\n"
+    "}\n";
+const char* const kCopyFragment =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "uniform highp sampler2D u_texture;\n"
+    "out vec4 o_color;\n"
+    "void main() { o_color = texelFetch(u_texture, ivec2(gl_FragCoord.xy), 0); }\n";
+
+GLuint copyProgram = 0, copyFramebuffer = 0, copyRenderbuffer = 0;
+GLint copySampler = -1;
+int copyWidth = 0, copyHeight = 0;
+bool copyFailed = false;
+
+GLuint compileCopyShader(GLenum type, const char* source) {
+    const GLuint shader = es.CreateShader(type);
+    es.ShaderSource(shader, 1, &source, nullptr);
+    es.CompileShader(shader);
+    GLint ok = 0;
+    es.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        es.GetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
+        Logf("the texture read-back shader did not compile: %s", info);
+        es.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool makeCopyProgram() {
+    if (copyProgram) return true;
+    if (copyFailed) return false;
+    const GLuint vs = compileCopyShader(GL_VERTEX_SHADER, kCopyVertex);
+    const GLuint fs = vs ? compileCopyShader(GL_FRAGMENT_SHADER, kCopyFragment) : 0;
+    if (vs && fs) {
+        copyProgram = es.CreateProgram();
+        es.AttachShader(copyProgram, vs);
+        es.AttachShader(copyProgram, fs);
+        es.LinkProgram(copyProgram);
+        GLint ok = 0;
+        es.GetProgramiv(copyProgram, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            es.DeleteProgram(copyProgram);
+            copyProgram = 0;
+        }
+    }
+    if (vs) es.DeleteShader(vs);
+    if (fs) es.DeleteShader(fs);
+    copyFailed = copyProgram == 0;
+    if (copyProgram) copySampler = es.GetUniformLocation(copyProgram, "u_texture");
+    return copyProgram != 0;
+}
+
+// Draws level `level` of `t` (bound to the active unit) into the copy renderbuffer and reads it
+// into `rgba`; false when it cannot. All the state it changes is put back.
+bool drawLevel(TextureRecord& t, GLint level, int width, int height) {
+    if (!makeCopyProgram()) return false;
+    if (!copyFramebuffer) {
+        es.GenFramebuffers(1, &copyFramebuffer);
+        es.GenRenderbuffers(1, &copyRenderbuffer);
+    }
+    es.BindFramebuffer(GL_FRAMEBUFFER, copyFramebuffer);
+    if (copyWidth < width || copyHeight < height) {
+        copyWidth = std::max(copyWidth, width);
+        copyHeight = std::max(copyHeight, height);
+        es.BindRenderbuffer(GL_RENDERBUFFER, copyRenderbuffer);
+        es.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, copyWidth, copyHeight);
+        es.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, copyRenderbuffer);
+    }
+    const bool complete = es.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // The level alone, unfiltered: the texture is complete for the fetch whatever its filters.
+        es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
+        es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+        es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_CULL_FACE})
+            es.Disable(cap);
+        es.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        es.Viewport(0, 0, width, height);
+        es.UseProgram(copyProgram);
+        es.Uniform1i(copySampler, gl.s.activeUnit);
+        es.DrawArrays(GL_TRIANGLES, 0, 3);
+        readRgba(0, 0, width, height);
+        es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t.maxLevel);
+        es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.minFilter);
+    }
+    es.BindFramebuffer(GL_READ_FRAMEBUFFER, gl.readFramebuffer);
+    es.BindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.drawFramebuffer);
+    gl.esProgram = 0; // the next draw binds its program again
+    ApplyServerStateToEs();
+    return complete;
+}
+
+} // namespace
+
 void GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void* pixels) {
     if (RejectInsideBegin()) return;
     TextureRecord* t = BoundTexture(target);
@@ -101,29 +207,40 @@ void GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void* p
     const TextureLevel& l = t->levels[level];
     if (l.width <= 0 || l.height <= 0) return;
     if (type != GL_UNSIGNED_BYTE || !FormatComponents(format)) return SetError(GL_INVALID_ENUM);
-    // Only colour-renderable levels can be read back on ES.
     const GLenum base = BaseFormatOf(l.internalFormat);
-    if (t->compressed || (base != GL_RGB && base != GL_RGBA)) return SetError(GL_INVALID_OPERATION);
-    if (!readbackFramebuffer) es.GenFramebuffers(1, &readbackFramebuffer);
-    es.BindFramebuffer(GL_READ_FRAMEBUFFER, readbackFramebuffer);
-    es.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, level);
-    if (es.CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        readRgba(0, 0, l.width, l.height);
-        // A texture without alpha reads back opaque.
-        if (base == GL_RGB)
-            for (size_t i = 3; i < rgba.size(); i += 4)
-                rgba[i] = 255;
-        writeConverted(l.width, l.height, format, pixels);
+    bool read = false;
+    if (!t->compressed && (base == GL_RGB || base == GL_RGBA)) {
+        // Colour-renderable levels are read straight from a framebuffer they are attached to.
+        if (!readbackFramebuffer) es.GenFramebuffers(1, &readbackFramebuffer);
+        es.BindFramebuffer(GL_READ_FRAMEBUFFER, readbackFramebuffer);
+        es.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, level);
+        read = es.CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (read) readRgba(0, 0, l.width, l.height);
+        es.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        es.BindFramebuffer(GL_READ_FRAMEBUFFER, gl.readFramebuffer);
     } else {
-        SetError(GL_INVALID_OPERATION);
+        read = drawLevel(*t, level, l.width, l.height);
     }
-    es.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    es.BindFramebuffer(GL_READ_FRAMEBUFFER, gl.readFramebuffer);
+    if (!read) return SetError(GL_INVALID_OPERATION);
+    // The texel as GL hands it out: luminance in red (green and blue 0), opaque without alpha.
+    const bool luminance = base == GL_LUMINANCE || base == GL_LUMINANCE_ALPHA;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        if (luminance) rgba[i + 1] = rgba[i + 2] = 0;
+        if (base == GL_RGB || base == GL_LUMINANCE) rgba[i + 3] = 255;
+    }
+    writeConverted(l.width, l.height, format, pixels);
 }
 
 void ReleasePixelResources(bool deleteFromEs) {
-    if (readbackFramebuffer && deleteFromEs) es.DeleteFramebuffers(1, &readbackFramebuffer);
-    readbackFramebuffer = 0;
+    if (deleteFromEs) {
+        if (readbackFramebuffer) es.DeleteFramebuffers(1, &readbackFramebuffer);
+        if (copyFramebuffer) es.DeleteFramebuffers(1, &copyFramebuffer);
+        if (copyRenderbuffer) es.DeleteRenderbuffers(1, &copyRenderbuffer);
+        if (copyProgram) es.DeleteProgram(copyProgram);
+    }
+    readbackFramebuffer = copyFramebuffer = copyRenderbuffer = copyProgram = 0;
+    copyWidth = copyHeight = 0;
+    copyFailed = false;
 }
 
 } // namespace fgl

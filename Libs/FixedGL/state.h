@@ -52,7 +52,8 @@ struct TexGen {
 
 struct TextureLevel {
     int width, height;
-    GLint internalFormat; // as the caller gave it (1..4 reported as the base format)
+    GLint internalFormat;    // as the caller gave it
+    GLsizei compressedBytes; // the image size of a compressed level, 0 for an uncompressed one
 };
 
 // A texture object as desktop GL describes it; ES 3.0 cannot report level sizes and formats.

@@ -156,6 +156,7 @@ void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLs
     es.CompressedTexImage2D(target, level, internalFormat, width, height, 0, imageSize, data);
     if (level == 0) t->compressed = true;
     RecordLevel(*t, level, width, height, static_cast<GLint>(internalFormat));
+    t->levels[level].compressedBytes = imageSize > 0 ? imageSize : 0;
 }
 
 } // namespace fgl

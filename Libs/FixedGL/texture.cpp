@@ -131,14 +131,14 @@ void GenerateMipmapFor(TextureRecord& t) {
     for (int level = 1; level < kLevels && (w > 1 || h > 1); ++level) {
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
-        t.levels[level] = TextureLevel{w, h, t.levels[0].internalFormat};
+        t.levels[level] = TextureLevel{w, h, t.levels[0].internalFormat, 0};
     }
     t.completeKnown = false;
 }
 
 void RecordLevel(TextureRecord& t, GLint level, int width, int height, GLint internalFormat) {
     if (level < 0 || level >= kLevels) return;
-    t.levels[level] = TextureLevel{width, height, internalFormat};
+    t.levels[level] = TextureLevel{width, height, internalFormat, 0};
     if (level == 0) {
         const GLenum base = BaseFormatOf(internalFormat);
         if (base) t.baseFormat = base;
@@ -325,8 +325,12 @@ void GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* par
     case GL_TEXTURE_LUMINANCE_SIZE:
         *params = defined && (base == GL_LUMINANCE || base == GL_LUMINANCE_ALPHA) ? 8 : 0;
         return;
-    case 0x86A1: // GL_TEXTURE_COMPRESSED
-        *params = defined && t->compressed;
+    case GL_TEXTURE_COMPRESSED:
+        *params = l.compressedBytes > 0;
+        return;
+    case 0x86A0: // GL_TEXTURE_COMPRESSED_IMAGE_SIZE
+        if (l.compressedBytes <= 0) return SetError(GL_INVALID_OPERATION);
+        *params = l.compressedBytes;
         return;
     default:
         SetError(GL_INVALID_ENUM);
