@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -244,6 +245,27 @@ TEST_F(LayerTest, TextureLevelsAreRecorded) {
     EXPECT_EQ(format, GL_RGB);
     EXPECT_EQ(g.glGetError(), GLenum(GL_NO_ERROR));
     g.glDeleteTextures(1, &t);
+}
+
+// Levels of every base format read back as they went up, luminance and alpha ones included (ES
+// cannot attach those to a framebuffer), also while the texture's filter leaves it incomplete.
+TEST_F(LayerTest, GetTexImageReadsEveryBaseFormat) {
+    auto getTexImage = layerProc<decltype(&::glGetTexImage)>("glGetTexImage");
+    ASSERT_NE(getTexImage, nullptr);
+    for (GLenum format : {GL_RGB, GL_RGBA, GL_LUMINANCE, GL_ALPHA, GL_LUMINANCE_ALPHA}) {
+        SCOPED_TRACE(format);
+        const GLuint t = MakePatternTexture(g, GLint(format), format, 5, 3);
+        g.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
+        const std::vector<uint8_t> expected = PatternPixels(format, 5, 3);
+        std::vector<uint8_t> got(expected.size() + 8, 0xCD);
+        g.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        getTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, got.data());
+        EXPECT_EQ(g.glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
+        EXPECT_EQ(got[expected.size()], 0xCD); // nothing past the image
+        g.glDeleteTextures(1, &t);
+    }
+    g.glPixelStorei(GL_PACK_ALIGNMENT, 4);
 }
 
 TEST_F(LayerTest, ReadPixelsConvertsToRgbWithPackAlignment) {
