@@ -68,9 +68,10 @@ endfunction()
 # A GoogleTest program; every test case runs as its own ctest test, headless (the SDL drivers
 # come from glider_test_env, set before main).
 # BOTH_GL: tests that draw run twice, on the desktop OpenGL and (named es3.*, with GLIDER_TEST_GL=es3)
-# on OpenGL ES 3.0 through the fixed-function layer; ES3_ONLY: only the second way.
+# on OpenGL ES 3.0 through the fixed-function layer; ES3_ONLY: only the second way. ENVIRONMENT:
+# variables (NAME=VALUE) every test of the program runs with.
 function(glider_gtest target)
-  cmake_parse_arguments(ARG "BOTH_GL;ES3_ONLY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BOTH_GL;ES3_ONLY" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${target} ${ARG_SOURCES} $<TARGET_OBJECTS:glider_test_env>)
   glider_defaults(${target})
   find_package(GTest REQUIRED)
@@ -82,7 +83,7 @@ function(glider_gtest target)
   if(NOT ARG_ES3_ONLY)
     gtest_discover_tests(${target}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300)
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   if(ARG_BOTH_GL OR ARG_ES3_ONLY)
     gtest_discover_tests(${target}

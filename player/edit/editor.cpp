@@ -532,7 +532,9 @@ void inspectorWindow(float x, float y, float width, float height) {
         return;
     }
     const KapFile& doc = ed.model->docs[s.project].doc;
-    const KAP_Operator& op = doc.operators[s.op];
+    // A copy: an edit made by a widget below replaces the document's operators and keys, and the
+    // widgets after it still read this frame's values.
+    const KAP_Operator op = doc.operators[s.op];
     ImGui::Text("%s, layer %d of %d", FileNamePart(ed.model->docs[s.project].file).c_str(), s.op,
                 static_cast<int>(doc.operators.size()));
     ImGui::Text("type %d: %s", op.optype, KapOperatorName(op.optype));
@@ -554,7 +556,7 @@ void inspectorWindow(float x, float y, float width, float height) {
     const bool scenes =
         op.optype == KAP_OP_SCENE || op.optype == KAP_OP_OBJECT_ROTATION || op.optype == KAP_OP_CAMERA_FOV;
     const bool interfaces = op.optype == KAP_OP_INTERFACE;
-    const std::vector<std::string>& names = scenes ? doc.scenePaths : doc.interfacePaths;
+    const std::vector<std::string> names = scenes ? doc.scenePaths : doc.interfacePaths; // a copy
     const std::string current = op.target >= 0 && op.target < static_cast<int32_t>(names.size())
                                     ? FileNamePart(names[op.target])
                                     : std::to_string(op.target);
@@ -616,7 +618,7 @@ void inspectorWindow(float x, float y, float width, float height) {
     }
     // The keys: times on the show clock, the curve, the three values.
     ImGui::Separator();
-    const std::vector<KAP_Key>& keys = doc.keys[s.op];
+    const std::vector<KAP_Key> keys = doc.keys[s.op]; // a copy, as the operator above
     const float unitNow = static_cast<float>(EditMsToUnits(doc, s.project, ed.showTime));
     // The operator's value over its span as its keys shape it (the first active key at each point,
     // as the operator runs once per active key; a flickering key is drawn at its middle, 500).

@@ -6,6 +6,10 @@
 #include <SDL.h>
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
 
 namespace fgltest {
 
@@ -49,6 +53,23 @@ bool makeFramebuffer(const GLApi& g, int width, int height) {
     return g.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+// Switching between the desktop and the ES profile makes SDL unload one GL driver and load the
+// other: what the unloaded driver still held would count as leaks of an unknown module in the
+// sanitizer build. Every library loaded so far stays mapped instead (RTLD_NODELETE). The names
+// are gathered first, as dlopen must not run inside dl_iterate_phdr.
+void pinLoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 } // namespace
 
 const char* BackendName(Backend b) {
@@ -84,6 +105,7 @@ bool OpenContext(Backend b, int width, int height, GLApi& api, std::string* why)
         CloseContext();
         return false;
     }
+    pinLoadedLibraries();
     if (b == Backend::Es3) {
         const int rc = FixedGLInit(contextLookup);
         if (rc != FIXEDGL_OK) {
