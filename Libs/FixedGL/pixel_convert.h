@@ -14,7 +14,7 @@ int FormatComponents(GLenum format);
 // Bytes of one row of `width` pixels under a row length (0: width) and an alignment.
 size_t RowBytes(int width, int components, int rowLength, int alignment);
 // Converts width x height pixels of `srcFormat` (rows `srcRow` bytes apart) into the tightly packed
-// form of the base format `dstBase`, as texture specification does (luminance takes red).
+// form of the base format `dstBase`, as glTexImage2D stores it (luminance takes red).
 void ConvertToBase(const uint8_t* src, GLenum srcFormat, size_t srcRow, int width, int height, GLenum dstBase,
                    uint8_t* dst);
 // Converts RGBA rows into `dstFormat` (rows `dstRow` bytes apart), as glReadPixels does

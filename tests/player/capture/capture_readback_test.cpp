@@ -11,13 +11,8 @@
 #include "capture/capture_picture.h"
 #include "capture/capture_readback.h"
 #include "loop/window.h"
-#include "runtime.h"
-#include "startup/base.h"
 #include "startup/gl.h"
 #include "startup/im.h"
-#include "startup/registry.h"
-#include "app/player.h"
-#include "glider/ospath.h"
 #include "small_show.h"
 
 namespace {
@@ -45,19 +40,8 @@ void drawNumbered(uint32_t n) {
 class CaptureReadbackTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const std::string dir =
-            makeRuntime("capture-readback", {builtModule("Base"), builtModule("GX"), builtModule("IM")});
         std::string why;
-        ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
-        BindBase(dir + "/Modules/Base-w32.so", {glider::toSystemPath(dir + "/glider")});
-        GLRegisterUnits();
-        RegisterImageUnit();
-        RunInitProcs();
-        displayRequest.fullScreen = false;
-        displayRequest.hidden = true;
-        displayRequest.width = kWidth;
-        displayRequest.height = kHeight;
-        ASSERT_TRUE(OpenAndLoadShow());
+        ASSERT_TRUE(startSmallShowHidden("capture-readback", kWidth, kHeight, &why)) << why;
     }
     static void TearDownTestSuite() { CloseWindow(); }
 

@@ -6,33 +6,17 @@
 #include <filesystem>
 
 #include "base_api.h"
-#include "startup/base.h"
 #include "capture/capture.h"
 #include "startup/gl.h"
 #include "startup/im.h"
-#include "app/player.h"
-#include "startup/registry.h"
 #include "loop/window.h"
-#include "glider/ospath.h"
-#include "runtime.h"
 #include "small_show.h"
 
 namespace fs = std::filesystem;
 
 TEST(CaptureWriter, TheQueueLengthChangesNothingInTheFrames) {
-    const std::string dir =
-        makeRuntime("capture-writer", {builtModule("Base"), builtModule("GX"), builtModule("IM")});
     std::string why;
-    ASSERT_TRUE(writeSmallShow(dir, &why)) << why;
-    BindBase(dir + "/Modules/Base-w32.so", {glider::toSystemPath(dir + "/glider")});
-    GLRegisterUnits();
-    RegisterImageUnit();
-    RunInitProcs();
-    displayRequest.fullScreen = false;
-    displayRequest.hidden = true;
-    displayRequest.width = 160;
-    displayRequest.height = 120;
-    ASSERT_TRUE(OpenAndLoadShow());
+    ASSERT_TRUE(startSmallShowHidden("capture-writer", 160, 120, &why)) << why;
     ASSERT_NE(txSave, nullptr);
 
     CaptureSettings s;

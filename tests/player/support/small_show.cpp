@@ -4,8 +4,16 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/player.h"
+#include "glider/ospath.h"
 #include "ife/ife_write.h"
 #include "kap/kap_write.h"
+#include "loop/window.h"
+#include "runtime.h"
+#include "startup/base.h"
+#include "startup/gl.h"
+#include "startup/im.h"
+#include "startup/registry.h"
 #ifdef GLIDER_HAVE_SHOWGEN
 #include "music.h"
 #endif
@@ -45,4 +53,22 @@ bool writeSmallShow(const std::string& dir, std::string* why) {
     *why = "no Ogg Vorbis writer in this build";
     return false;
 #endif
+}
+
+bool startSmallShowHidden(const char* tag, int width, int height, std::string* why) {
+    const std::string dir = makeRuntime(tag, {builtModule("Base"), builtModule("GX"), builtModule("IM")});
+    if (!writeSmallShow(dir, why)) return false;
+    BindBase(dir + "/Modules/Base-w32.so", {glider::toSystemPath(dir + "/glider")});
+    GLRegisterUnits();
+    RegisterImageUnit();
+    RunInitProcs();
+    displayRequest.fullScreen = false;
+    displayRequest.hidden = true;
+    displayRequest.width = static_cast<uint16_t>(width);
+    displayRequest.height = static_cast<uint16_t>(height);
+    if (!OpenAndLoadShow()) {
+        *why = "the small show cannot open its window or load";
+        return false;
+    }
+    return true;
 }
