@@ -2,9 +2,7 @@
 # Runs the web page's browser test: the page server's and the play check's own tests, then the page
 # in the installed chromium against the native player.
 #   tests/web/run.sh [page_test options...]     (default --page build-web --native build/show)
-# Installs puppeteer-core into tests/web/node_modules from the lock file when it is missing or
-# differs from the lock (needs the npm registry only then; offline otherwise). It downloads no
-# browser: the test drives /usr/bin/chromium.
+# Installs puppeteer-core first when missing (tests/web/install.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -15,20 +13,9 @@ fail() {
   exit 2
 }
 
-command -v node >/dev/null || fail "node is missing (Debian package nodejs)"
-command -v npm >/dev/null || fail "npm is missing (Debian package npm)"
 [[ -x /usr/bin/chromium ]] || fail "/usr/bin/chromium is missing (Debian package chromium)"
 command -v Xvfb >/dev/null || fail "Xvfb is missing (Debian package xvfb)"
-
-# node_modules/.lock-sha256 records the lock file it was installed from.
-lock_sum=$(sha256sum "$here/package-lock.json" | cut -d' ' -f1)
-stamp="$here/node_modules/.lock-sha256"
-if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$lock_sum" ]]; then
-  echo "tests/web: installing the test's npm packages from package-lock.json" >&2
-  # No package's install script runs: none is needed, and none may fetch a browser.
-  (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
-  echo "$lock_sum" >"$stamp"
-fi
+"$here/install.sh"
 
 # --page and --native default to the builds in the tree; every option goes on to page_test.mjs.
 page=build-web
