@@ -3,6 +3,8 @@
 #include "interface/ife.h"
 #include "interface/blend.h"
 #include "interface/ife_cover.h"
+#include "interface/ife_layer_at.h"
+#include "interface/ife_pair.h"
 #include "ife/ife_format.h"
 
 #include "startup/gl.h"
@@ -16,54 +18,6 @@ namespace {
 
 // No file fills it: the loading step draws an interface without layers.
 ife_interface loadingInterface{};
-
-struct KeySpan {
-    int from, to;
-    float f;
-};
-
-// from = the last key at or before t (0 if none), to = the first key at or after t (the last key
-// if none); f runs from 0 at `from` to 1 at `to`.
-KeySpan findKeys(const ife_layer& layer, float t) {
-    KeySpan span{0, layer.keycount - 1, 0.0f};
-    for (int j = 0; j < layer.keycount; ++j)
-        if (t >= static_cast<float>(layer.keys[j].time)) span.from = j;
-    for (int j = 0; j < layer.keycount; ++j) {
-        if (t <= static_cast<float>(layer.keys[j].time)) {
-            span.to = j;
-            break;
-        }
-    }
-    if (span.from != span.to) {
-        float t0 = static_cast<float>(layer.keys[span.from].time);
-        float t1 = static_cast<float>(layer.keys[span.to].time);
-        // Two keys at the same time would divide by zero: the earlier key's values stand.
-        if (t1 != t0) span.f = (t - t0) / (t1 - t0);
-    }
-    return span;
-}
-
-// A layer's quad and colour at t: centre, half sizes, angle, colour 0..255.
-struct LayerAt {
-    float x, y, w, h, angle;
-    float r, g, b, a;
-};
-
-LayerAt layerAt(const ife_layer& layer, float t) {
-    KeySpan s = findKeys(layer, t);
-    const ife_keys& a = layer.keys[s.from];
-    const ife_keys& b = layer.keys[s.to];
-    auto mix = [&](float ka, float kb) { return ifeInterpolate(a.interp, ka, kb, s.f); };
-    return LayerAt{mix(a.x, b.x),
-                   mix(a.y, b.y),
-                   mix(a.width, b.width) / 2,
-                   mix(a.height, b.height) / 2,
-                   mix(a.angle, b.angle),
-                   mix(a.r, b.r),
-                   mix(a.g, b.g),
-                   mix(a.b, b.b),
-                   mix(a.a, b.a)};
-}
 
 // Whether the viewport is the whole 1024 x 768 interface space drawn at `width` x `height`
 // pixels from the origin.
@@ -105,7 +59,7 @@ void drawLayer(const ife_layer& layer, float t, bool turnBuffers) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(layer.handle));
 
-    const LayerAt at = layerAt(layer, t);
+    const LayerAt at = ifeLayerAt(layer, t);
     const float w = at.w, h = at.h;
     glColor4f(at.r / 255, at.g / 255, at.b / 255, at.a / 255);
     glTranslatef(at.x, at.y, 0);
@@ -116,15 +70,7 @@ void drawLayer(const ife_layer& layer, float t, bool turnBuffers) {
     const bool nearest = texelForPixel(layer, at);
     if (nearest) setBufferFilter(GL_NEAREST);
 
-    // RT and GLOW hold frame-buffer pictures (bottom row at t = 0); every other layer, the
-    // BUF0.JPG ... BUF7.JPG copies included, puts texture row 0 at the top edge of the quad. A
-    // buffer copy is drawn the other way up while it holds its picture turned over, or while the
-    // caller draws every buffer the other way up (the two cancel).
-    int buffer = -1;
-    bool framebuffer = kind == IfeTexture::Framebuffer || kind == IfeTexture::Glow;
-    if (IfeTextureKindOf(layer.texture, &buffer) == IfeTexture::Buffer && buffer >= 0 && buffer < IFE_BUFFERS)
-        framebuffer = ifeBufferTurned[buffer] != turnBuffers;
-    float top = framebuffer ? 1.0f : 0.0f, bottom = 1.0f - top;
+    const float top = ifeLayerDrawsBottomUp(layer, turnBuffers) ? 1.0f : 0.0f, bottom = 1.0f - top;
     glBegin(GL_QUADS);
     glTexCoord2f(1, top);
     glVertex2f(w, h);
@@ -172,6 +118,13 @@ void ifeDrawLayers(const ife_interface* iface, float t, bool skipFirst, bool tur
             skipFirst = false;
             continue;
         }
+        int32_t next = i + 1;
+        while (next < iface->layercount && (iface->layers[next].keycount <= 0 || !iface->layers[next].keys))
+            ++next;
+        if (next < iface->layercount && ifeDrawLayerPair(layer, iface->layers[next], t, turnBuffers)) {
+            i = next;
+            continue;
+        }
         drawLayer(layer, t, turnBuffers);
     }
     glMatrixMode(GL_MODELVIEW);
@@ -183,17 +136,7 @@ bool ifeFirstLayerCovers(const ife_interface* iface, float t, int width, int hei
         const ife_layer& layer = iface->layers[i];
         if (layer.keycount <= 0 || !layer.keys) continue; // not drawn
         if (IfeBlendMode(layer.blend) != BLEND_OFF || !viewportIs(width, height)) return false;
-        // Each corner of the space, in the quad's own axes, lies within its half sizes.
-        const LayerAt at = layerAt(layer, t);
-        const double turn = -static_cast<double>(at.angle) * std::numbers::pi / 180.0;
-        const double c = std::cos(turn), s = std::sin(turn);
-        for (const double x : {0.0, 1024.0})
-            for (const double y : {0.0, 768.0}) {
-                const double dx = x - at.x, dy = y - at.y;
-                const double u = dx * c - dy * s, v = dx * s + dy * c;
-                if (!(std::fabs(u) <= at.w && std::fabs(v) <= at.h)) return false;
-            }
-        return true;
+        return ifeQuadCoversSpace(ifeLayerAt(layer, t));
     }
     return false;
 }
@@ -219,7 +162,7 @@ bool namesBuffer(const ife_layer& layer, int buffer) {
 bool ifeFirstLayerCopiesBuffer(const ife_interface* iface, float t, int buffer, int width, int height) {
     const ife_layer* layer = firstDrawnLayer(iface);
     if (!layer || !namesBuffer(*layer, buffer) || IfeBlendMode(layer->blend) != BLEND_OFF) return false;
-    const LayerAt at = layerAt(*layer, t);
+    const LayerAt at = ifeLayerAt(*layer, t);
     return at.angle == 0 && at.x == 512 && at.y == 384 && at.w == 512 && at.h == 384 && at.r == 255 &&
            at.g == 255 && at.b == 255 && viewportIs(width, height);
 }
@@ -230,7 +173,7 @@ bool ifeLaterLayersTurnOver(const ife_interface* iface, float t, int buffer) {
         const ife_layer& layer = iface->layers[i];
         if (&layer == first || layer.keycount <= 0 || !layer.keys) continue;
         if (!namesBuffer(layer, buffer) && IfeTextureKindOf(layer.texture) != IfeTexture::White) return false;
-        const LayerAt at = layerAt(layer, t);
+        const LayerAt at = ifeLayerAt(layer, t);
         if (at.angle != 0 || at.y != 384) return false;
     }
     return first != nullptr;
