@@ -132,6 +132,9 @@ export class ConsoleLog {
       this.add(`[uncaught] ${e?.message ?? e}`);
     });
     page.on('requestfailed', (r) => this.add(`[request failed] ${r.url()}: ${r.failure()?.errorText}`));
+    page.on('response', (r) => {
+      if (r.status() >= 400) this.add(`[http ${r.status()}] ${r.url()}`);
+    });
   }
 
   add(text) {
