@@ -16,7 +16,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { DEFAULT_GL, GL_WAYS, launchBrowser, openPage, startXvfb } from '../../tests/web/browser.mjs';
+import { DEFAULT_GL, GL_WAYS, exitOnSignals, launchBrowser, openPage, startXvfb } from '../../tests/web/browser.mjs';
 import { startStaticServer } from '../../tests/web/static_server.mjs';
 
 const run = promisify(execFile);
@@ -102,7 +102,12 @@ async function nativeWindowRate(o) {
   const player = spawn(path.join(o.native, 'glider'),
     ['--window', '--size', '800x600', '--loop', `${o.from}-${o.to}`, '--gl', 'es3'], { env, stdio: 'ignore' });
   let ended = null;
-  player.on('exit', (code, signal) => (ended = signal ?? code));
+  const killOnExit = () => player.kill('SIGTERM');
+  process.once('exit', killOnExit);
+  player.on('exit', (code, signal) => {
+    ended = signal ?? code;
+    process.removeListener('exit', killOnExit);
+  });
   const samples = [];
   try {
     const deadline = Date.now() + (o.to - o.from) + 120000;
@@ -156,6 +161,7 @@ async function nativeOfflineRate(o) {
 }
 
 async function main() {
+  exitOnSignals();
   const o = parseArgs(process.argv.slice(2));
   for (const f of [path.join(o.page, 'index.html'), path.join(o.native, 'glider')]) {
     if (!fs.existsSync(f)) usage(`${f} is missing`);

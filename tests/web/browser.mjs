@@ -54,11 +54,15 @@ export function startXvfb() {
       clearTimeout(timer);
       reject(new Error(`Xvfb ended (${code}) before it took a display: ${stderr.trim()}`));
     });
+    // Never left behind, even when the test ends by an uncaught error or a signal.
+    const killOnExit = () => xvfb.kill('SIGTERM');
+    process.once('exit', killOnExit);
     xvfb.stdio[3].on('data', (d) => {
       number += d;
       if (!number.includes('\n')) return;
       clearTimeout(timer);
       xvfb.removeAllListeners('exit');
+      xvfb.once('exit', () => process.removeListener('exit', killOnExit));
       resolve({
         display: `:${number.trim()}`,
         stop: () =>
@@ -70,6 +74,14 @@ export function startXvfb() {
       });
     });
   });
+}
+
+// A signal ends the process through process.exit, so that the 'exit' handlers above run (node's
+// own handling of SIGINT and SIGTERM skips them).
+export function exitOnSignals() {
+  for (const [signal, code] of [['SIGINT', 130], ['SIGTERM', 143], ['SIGHUP', 129]]) {
+    process.once(signal, () => process.exit(code));
+  }
 }
 
 // Launches chromium for GL way GL; resolves to { browser, close() }.

@@ -20,7 +20,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { DEFAULT_GL, GL_WAYS, launchBrowser, openPage } from './browser.mjs';
+import { DEFAULT_GL, GL_WAYS, exitOnSignals, launchBrowser, openPage } from './browser.mjs';
 import { playFaults } from './play_check.mjs';
 import { startStaticServer } from './static_server.mjs';
 
@@ -114,6 +114,11 @@ async function nativeFrame(player, ms, dir) {
   const pngs = (await fsp.readdir(dir)).filter((n) => n.endsWith('.png'));
   if (pngs.length !== 1) throw new Error(`the player wrote ${pngs.length} frames into ${dir}, expected 1`);
   return pngs[0];
+}
+
+// A folder of our own in /tmp goes at the end, even one cut short by an error or a signal.
+function removeOnExit(dir) {
+  process.once('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
 }
 
 function pageUrl(base, query) {
@@ -273,6 +278,7 @@ async function messageShown(page) {
 async function damagePart(o, browser, out) {
   console.log('damage: a damaged glider.data must give an error line and a visible message');
   const copy = await fsp.mkdtemp(path.join(os.tmpdir(), 'glider-web-damage-'));
+  removeOnExit(copy);
   const results = [];
   try {
     const original = path.join(o.page, 'glider.data');
@@ -327,6 +333,7 @@ async function damagePart(o, browser, out) {
 }
 
 async function main() {
+  exitOnSignals();
   const o = parseArgs(process.argv.slice(2));
   for (const f of ['index.html', 'glider.js', 'glider.wasm', 'glider.data']) {
     if (!isFile(path.join(o.page, f))) {
@@ -347,6 +354,7 @@ async function main() {
   }
   const keep = Boolean(o.out);
   const out = keep ? path.resolve(o.out) : await fsp.mkdtemp(path.join(os.tmpdir(), 'glider-web-test-'));
+  if (!keep) removeOnExit(out);
   await fsp.mkdir(out, { recursive: true });
 
   const server = await startStaticServer(o.page);
