@@ -10,7 +10,7 @@
 // capped at the browser's 60 frames a second, the native window is not.
 //
 //   node bench/web/page_fps.mjs [--page build-web] [--native build/show] [--from MS] [--to MS]
-//        [--gl WAY] [--no-offline] [--seconds]
+//        [--gl WAY] [--no-offline] [--page-only] [--seconds]
 import { execFile, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -26,12 +26,12 @@ const SECOND_LINE = /^glider: second (\d+) frames (\d+) show/;
 function usage(text) {
   if (text) console.error(`page_fps: ${text}`);
   console.error('usage: node bench/web/page_fps.mjs [--page DIR] [--native DIR] [--from MS] [--to MS]\n' +
-    `       [--gl ${GL_WAYS.join('|')}] [--no-offline] [--seconds]`);
+    `       [--gl ${GL_WAYS.join('|')}] [--no-offline] [--page-only] [--seconds]`);
   process.exit(2);
 }
 
 function parseArgs(argv) {
-  const o = { page: 'build-web', native: 'build/show', from: 30000, to: 60000, gl: DEFAULT_GL, offline: true, seconds: false };
+  const o = { page: 'build-web', native: 'build/show', from: 30000, to: 60000, gl: DEFAULT_GL, offline: true, compare: true, seconds: false };
   for (let i = 0; i < argv.length; i++) {
     const name = argv[i];
     const value = () => (i + 1 < argv.length ? argv[++i] : usage(`${name} needs a value`));
@@ -47,6 +47,7 @@ function parseArgs(argv) {
       case '--to': o.to = ms(); break;
       case '--gl': o.gl = value(); if (!GL_WAYS.includes(o.gl)) usage(`--gl: one of ${GL_WAYS.join(', ')}`); break;
       case '--no-offline': o.offline = false; break;
+      case '--page-only': o.compare = false; o.offline = false; break;
       case '--seconds': o.seconds = true; break;
       case '--help': usage(); break;
       default: usage(`unknown argument '${name}'`);
@@ -170,6 +171,7 @@ async function main() {
   // One after the other: two cores cannot measure two at once.
   const page = await pageRate(o);
   console.log(`page (chromium, WebGL by ${o.gl}) ${span}: ${page.fps.toFixed(1)} frames per second; slowest second ${page.slowest.frames} frames at ${page.slowest.second} s`);
+  if (!o.compare) return;
   const native = await nativeWindowRate(o);
   console.log(`native (OpenGL ES 3, 800 x 600 window under Xvfb) ${span}: ${native.fps.toFixed(1)} frames per second; slowest second ${native.slowest.frames.toFixed(1)} at ${native.slowest.second} s`);
   console.log(`page / native: ${(page.fps / native.fps).toFixed(2)}`);

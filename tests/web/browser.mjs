@@ -8,8 +8,11 @@
 //   angle-egl    ANGLE on Mesa's EGL without any display (surfaceless).
 // llvmpipe is on chromium's GPU block list, hence --ignore-gpu-blocklist for the two Mesa ways.
 //
-// angle-gl is the fastest here (2 cores, no GPU; three runs each, a busy machine):
-//   a full-window shader loop, 800 x 600:  swiftshader 3.8-9.5 fps, angle-gl 16-21, angle-egl 15-19
+// angle-gl is the fastest here (2 cores, no GPU, a machine busy with other builds, so ranges):
+//   the page playing 30-45 s (bench/web/page_fps.mjs --page-only, two runs each):
+//     swiftshader 6.3-7.9 frames per second, angle-gl 11.5-12.2, angle-egl 7.7-9.7
+//   a full-window shader loop at 800 x 600 (three runs each):
+//     swiftshader 3.8-9.5 frames per second, angle-gl 16-21, angle-egl 15-19
 import { spawn } from 'node:child_process';
 
 import puppeteer from 'puppeteer-core';
