@@ -229,10 +229,8 @@ TEST_F(IfePair, OtherLayersAreNeverMerged) {
         uint8_t blend1, blend2;
     };
     const Pair pairs[] = {
-        {"a texture file", "smoke.tga", 1, 1},
-        {"plain white", "white.tga", 2, 2},
-        {"different blend modes", "BUF1.JPG", 1, 2},
-        {"blending off", "BUF1.JPG", 0, 0},
+        {"a texture file", "smoke.tga", 1, 1},       {"plain white", "white.tga", 2, 2},
+        {"different blend modes", "BUF1.JPG", 1, 2}, {"blending off", "BUF1.JPG", 0, 0},
         {"colour blending", "BUF1.JPG", 4, 4},
     };
     for (const Pair& p : pairs) {
