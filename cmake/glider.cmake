@@ -44,11 +44,24 @@ function(glider_defaults target)
   endif()
 endfunction()
 
+# What a module is built as: a shared object loaded by name, or, in the web build, a static library.
+if(EMSCRIPTEN)
+  set(GLIDER_MODULE_KIND STATIC)
+else()
+  set(GLIDER_MODULE_KIND MODULE)
+endif()
+
 # A module loaded at run time by name: <name>-w32.so in the runtime folder's Modules, or in
 # DIRECTORY for the stand-in and probe modules the tests build and load themselves. Every module
 # is linked the same way, so that each builds in every configuration (the fuzz build included).
 function(glider_module target name)
   cmake_parse_arguments(ARG "" "DIRECTORY" "" ${ARGN})
+  if(EMSCRIPTEN)
+    # No loader in a browser: the module is a static library linked into the program, which
+    # registers it with Base by name.
+    glider_defaults(${target})
+    return()
+  endif()
   if(NOT ARG_DIRECTORY)
     set(ARG_DIRECTORY ${GLIDER_MODULE_DIR})
   endif()

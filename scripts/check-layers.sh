@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that the player's rooms include only rooms below them. The layers, from the top:
-#   app > edit, capture > loop > timeline, music > scene, interface > texture > startup > log, random
+#   app, web > edit, capture > loop > timeline, music > scene, interface > texture > startup > log, random
 # A file of one room may include its own room and any room of a lower layer; an include that
 # runs up (or sideways into another room of the same layer) is reported with its file and line.
 #   scripts/check-layers.sh [PLAYER_DIR]
@@ -8,7 +8,7 @@ set -euo pipefail
 player=${1:-"$(dirname "$0")/../player"}
 
 declare -A layer=(
-  [app]=1 [edit]=2 [capture]=2 [loop]=3 [timeline]=4 [music]=4 [scene]=5 [interface]=5
+  [app]=1 [web]=1 [edit]=2 [capture]=2 [loop]=3 [timeline]=4 [music]=4 [scene]=5 [interface]=5
   [texture]=6 [startup]=7 [log]=8 [random]=8
 )
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine for glider and builds it into build/.
-#   scripts/setup.sh [run|test]
+#   scripts/setup.sh [run|test|web]
 # Installs the packages of scripts/packages.txt that are missing (through sudo when not root),
 # configures CMake with Ninja once and builds. Quick when nothing changed.
 set -euo pipefail
@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 purpose=${1:-test}
 
 wanted=()
-while read -r name tag; do
+while read -r name tags; do
   [[ -z "$name" || "$name" == \#* ]] && continue
-  [[ -n "${tag:-}" && "$tag" != "$purpose" ]] && continue
+  [[ -n "${tags:-}" && " $tags " != *" $purpose "* ]] && continue
   wanted+=("$name")
 done < scripts/packages.txt
 

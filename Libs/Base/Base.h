@@ -45,6 +45,14 @@ struct SYS_dl_Module_t {
 typedef void* (*SYS_GetProc_t)(const char* name);
 typedef void (*SYS_dllInit_t)(SYS_GetProc_t getProc);
 
+// A module linked into the program itself, where there is no dynamic loader (the web build): its
+// name and its by-name lookup. The program registers it with SYS_DlAddLib((dlLib)&module, name);
+// SYS_DlOpen then finds it in the list, and SYS_DlGetProc asks its lookup for each name.
+struct SYS_LinkedModule_t {
+    const char* name;
+    void* (*getProc)(const char* name);
+};
+
 // ---- Processor (cpu.cpp) ------------------------------------------------------------------------
 
 struct SYS_CPU_t {
@@ -219,4 +227,10 @@ GLIDER_API int32_t dFlags;
 GLIDER_API int32_t errCode;
 GLIDER_API char** cfg_argv;
 GLIDER_API int cfg_argc;
+#endif
+
+// Where the modules are linked into the program (the web build): Base as such a module, for the
+// program to register and bind like a loaded one.
+#ifdef GLIDER_LINKED_MODULES
+GLIDER_API const SYS_LinkedModule_t BaseLinkedModule;
 #endif

@@ -23,6 +23,19 @@ void base_DlForget(void);
 // stop: Base cannot close itself, and the leak report should name only modules left open).
 void base_DlReleaseRecord(dlLib handle);
 
+// The platform's loader (dl_loader.cpp: dlopen; dl_linked.cpp: modules linked into the program).
+// Opens a library by the system's name; on failure *err holds the platform's error number (ENOENT
+// exactly when there is no such library).
+dlLib base_LoaderOpen(const char* name, int* err);
+// The address of `name` in an open library; empty when it has none.
+void* base_LoaderSymbol(dlLib handle, const char* name);
+// Releases an open library; false when the platform refuses.
+bool base_LoaderClose(dlLib handle);
+
+// The machine's memory in bytes, all of it and what is free (mem.cpp); false when the system
+// does not say.
+bool base_SystemMemory(unsigned long long* totalBytes, unsigned long long* freeBytes);
+
 // Leading digits of a text, optionally signed, as an int (saturated); 0 when there are none.
 int base_atoi(const char* s);
 

@@ -20,7 +20,11 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#else
 #include <sys/sysinfo.h>
+#endif
 
 namespace {
 
@@ -301,18 +305,34 @@ void SYS_MemDone(void) {
     mem_log_alloc = mem_log_leak = mem_assert_dfree = 0;
 }
 
+bool base_SystemMemory(unsigned long long* totalBytes, unsigned long long* freeBytes) {
+#ifdef __EMSCRIPTEN__
+    // In a page the program's memory is its whole machine: what it may grow to, and what of that
+    // it has not taken yet.
+    const unsigned long long max = emscripten_get_heap_max(), used = emscripten_get_heap_size();
+    *totalBytes = max;
+    *freeBytes = max > used ? max - used : 0;
+    return true;
+#else
+    struct sysinfo si;
+    if (sysinfo(&si) != 0) return false;
+    const unsigned long long unit = si.mem_unit ? si.mem_unit : 1;
+    *totalBytes = static_cast<unsigned long long>(si.totalram) * unit;
+    *freeBytes = static_cast<unsigned long long>(si.freeram) * unit;
+    return true;
+#endif
+}
+
 int SYS_MemTotal(void) {
     errClear();
-    struct sysinfo si;
-    if (sysinfo(&si) != 0) return 0;
-    unsigned long long v = static_cast<unsigned long long>(si.totalram) * si.mem_unit;
-    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+    unsigned long long total = 0, free = 0;
+    if (!base_SystemMemory(&total, &free)) return 0;
+    return total > INT_MAX ? INT_MAX : static_cast<int>(total);
 }
 
 int SYS_MemAvail(void) {
     errClear();
-    struct sysinfo si;
-    if (sysinfo(&si) != 0) return 0;
-    unsigned long long v = static_cast<unsigned long long>(si.freeram) * si.mem_unit;
-    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+    unsigned long long total = 0, free = 0;
+    if (!base_SystemMemory(&total, &free)) return 0;
+    return free > INT_MAX ? INT_MAX : static_cast<int>(free);
 }

@@ -1,11 +1,10 @@
 // Operating-system description: the system's name and release from uname, the distribution's
-// name from PRETTY_NAME in os-release, the physical memory from sysinfo; written to the log when
+// name from PRETTY_NAME in os-release, the physical memory (base_SystemMemory); written to the log when
 // logging starts, kept as tracked texts for SYS_GetString until SYS_RemoveDatas.
 #include "internal.h"
 
 #include <cstring>
 #include <string>
-#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
 namespace {
@@ -63,11 +62,9 @@ int SYS_DetectSystem(void) {
 
     // 64-bit arithmetic: machines with more than 2 GB are the rule.
     unsigned long long totalKb = 0, freeKb = 0;
-    struct sysinfo si;
-    if (sysinfo(&si) == 0) {
-        unsigned long long unit = si.mem_unit ? si.mem_unit : 1;
-        totalKb = static_cast<unsigned long long>(si.totalram) * unit / 1024;
-        freeKb = static_cast<unsigned long long>(si.freeram) * unit / 1024;
+    if (base_SystemMemory(&totalKb, &freeKb)) {
+        totalKb /= 1024;
+        freeKb /= 1024;
     }
     SYS_DbgPrintf("[system] OS type: %s\n", os_type ? os_type : "");
     SYS_DbgPrintf("[system] Distrib: %s\n", os_distrib ? os_distrib : "");

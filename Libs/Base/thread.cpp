@@ -7,7 +7,6 @@
 // a priority needs a privilege most users lack; when the system refuses, the default stays.
 #include "services.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,19 +43,20 @@ int niceDeltaOf(int priority) {
     }
 }
 
-// The record's stop request and kernel id are written by one thread and read by others.
+// The record's stop request and kernel id are written by one thread and read by others (the
+// compiler's atomic built-ins: the fields are plain members of a record Base shares).
 int loadExit(SYS_Thread_t* t) {
-    return std::atomic_ref<int>(t->exit).load();
+    return __atomic_load_n(&t->exit, __ATOMIC_SEQ_CST);
 }
 long loadThreadId(SYS_Thread_t* t) {
-    return std::atomic_ref<long>(t->thread_id).load();
+    return __atomic_load_n(&t->thread_id, __ATOMIC_SEQ_CST);
 }
 
 void* threadEntry(void* p) {
     thread_start_t start = *static_cast<thread_start_t*>(p);
     delete static_cast<thread_start_t*>(p);
     long tid = static_cast<long>(gettid());
-    std::atomic_ref<long>(start.thread->thread_id).store(tid);
+    __atomic_store_n(&start.thread->thread_id, tid, __ATOMIC_SEQ_CST);
     if (start.niceDelta != 0) {
         // On Linux the nice value belongs to the thread, named by its kernel id.
         errno = 0;
@@ -161,7 +161,7 @@ int SYS_ThreadKill(SYS_Thread_t** thread) {
         return fail(SYS_ERR_ARGUMENT, -1);
     }
     SYS_DbgPrintf("[thread] terminate thread: \"%s\"\n", t->name);
-    std::atomic_ref<int>(t->exit).store(1);
+    __atomic_store_n(&t->exit, 1, __ATOMIC_SEQ_CST);
     pthread_join(handle, nullptr);
 
     SYS_MutexLock(SYS__thread_list__lock);

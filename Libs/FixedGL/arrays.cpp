@@ -24,6 +24,9 @@ struct BufferInfo {
     GLsizei rangeCount;
     GLenum rangeType;
     uint32_t lo, hi;
+    // Where buffers cannot be mapped (WebGL 2): the bytes given to an element buffer, which the
+    // layer reads back when it must look at the indices itself.
+    std::vector<uint8_t> bytes;
 };
 
 std::unordered_map<GLuint, BufferInfo> buffers;
@@ -78,6 +81,17 @@ void indexRange(const void* indices, GLenum type, GLsizei count, uint32_t& lo, u
 // Copies `bytes` of the caller's element buffer at `offset` into elementCopy; false when ES
 // cannot map that range (out of the buffer).
 bool readElements(uintptr_t offset, size_t bytes) {
+    if (!gl.mapsBuffers) {
+        const auto it = buffers.find(gl.c.elementBuffer);
+        const std::vector<uint8_t>* kept = it == buffers.end() ? nullptr : &it->second.bytes;
+        if (!kept || offset > kept->size() || bytes > kept->size() - offset) {
+            SetError(GL_INVALID_OPERATION);
+            return false;
+        }
+        elementCopy.assign(kept->begin() + static_cast<ptrdiff_t>(offset),
+                           kept->begin() + static_cast<ptrdiff_t>(offset + bytes));
+        return true;
+    }
     BindEsElementBuffer(gl.c.elementBuffer);
     const void* p = es.MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(offset),
                                       static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
@@ -427,7 +441,15 @@ void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) 
         return;
     }
     es.BufferData(target, size, data, usage);
-    ++buffers[bound].version;
+    BufferInfo& info = buffers[bound];
+    ++info.version;
+    if (!gl.mapsBuffers && target == GL_ELEMENT_ARRAY_BUFFER && size >= 0) {
+        const auto* from = static_cast<const uint8_t*>(data);
+        if (from)
+            info.bytes.assign(from, from + size);
+        else
+            info.bytes.assign(static_cast<size_t>(size), 0);
+    }
 }
 
 void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
@@ -438,7 +460,12 @@ void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* 
         return;
     }
     es.BufferSubData(target, offset, size, data);
-    ++buffers[bound].version;
+    BufferInfo& info = buffers[bound];
+    ++info.version;
+    if (!gl.mapsBuffers && target == GL_ELEMENT_ARRAY_BUFFER && data && offset >= 0 && size >= 0 &&
+        static_cast<size_t>(offset) <= info.bytes.size() &&
+        static_cast<size_t>(size) <= info.bytes.size() - static_cast<size_t>(offset))
+        std::memcpy(info.bytes.data() + offset, data, static_cast<size_t>(size));
 }
 
 void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access) {
@@ -446,6 +473,10 @@ void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfie
     if (RejectInsideBegin() || !bindCallerBuffer(target, bound)) return nullptr;
     if (!bound) {
         SetError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    if (!gl.mapsBuffers) {
+        SetError(GL_INVALID_OPERATION); // the context maps no buffers
         return nullptr;
     }
     if (access & GL_MAP_WRITE_BIT) ++buffers[bound].version;
@@ -487,6 +518,10 @@ void* MapBuffer(GLenum target, GLenum access) {
 GLboolean UnmapBuffer(GLenum target) {
     GLuint bound = 0;
     if (RejectInsideBegin() || !bindCallerBuffer(target, bound)) return GL_FALSE;
+    if (!gl.mapsBuffers) {
+        SetError(GL_INVALID_OPERATION);
+        return GL_FALSE;
+    }
     return es.UnmapBuffer(target);
 }
 
@@ -615,7 +650,15 @@ void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) 
                 cpuIndices = elementCopy.data();
             }
             indexRange(cpuIndices, type, count, lo, hi);
-            if (info) *info = BufferInfo{info->version, info->version + 1, offset, count, type, lo, hi};
+            if (info) {
+                // The range is remembered for this version of the buffer; its bytes stay.
+                info->rangeVersion = info->version + 1;
+                info->rangeOffset = offset;
+                info->rangeCount = count;
+                info->rangeType = type;
+                info->lo = lo;
+                info->hi = hi;
+            }
         }
     }
     if (quadLike && !cpuIndices) {

@@ -6,6 +6,7 @@
 #include "shader_source.h"
 
 #include <cstring>
+#include <vector>
 
 namespace fgl {
 
@@ -29,11 +30,14 @@ struct Ring {
     GLuint buffer;
     GLenum target;
     size_t size, cursor;
+    // Where buffers cannot be mapped: the range handed out, written here and sent at unmapRing.
+    std::vector<uint8_t> staging;
+    size_t stagedAt;
 };
 
 constexpr size_t kRingStart = size_t(4) << 20;
 
-Ring vertexRing{0, GL_ARRAY_BUFFER, 0, 0}, indexRing{0, GL_ELEMENT_ARRAY_BUFFER, 0, 0};
+Ring vertexRing{0, GL_ARRAY_BUFFER, 0, 0, {}, 0}, indexRing{0, GL_ELEMENT_ARRAY_BUFFER, 0, 0, {}, 0};
 // The range of the vertex ring mapped by StreamReserve.
 uint8_t* mapped = nullptr;
 size_t mappedOffset = 0, mappedSize = 0, mappedCursor = 0;
@@ -119,10 +123,25 @@ uint8_t* mapRing(Ring& r, size_t bytes, size_t* offset, size_t unit = 16) {
         at = 0;
     }
     *offset = at;
+    r.cursor = at + bytes;
+    if (!gl.mapsBuffers) {
+        r.staging.resize(bytes);
+        r.stagedAt = at;
+        return r.staging.data();
+    }
     void* p = es.MapBufferRange(r.target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    r.cursor = at + bytes;
     return static_cast<uint8_t*>(p);
+}
+
+// Ends the range mapRing handed out (the ring's buffer bound to its target).
+void unmapRing(Ring& r) {
+    if (gl.mapsBuffers) {
+        es.UnmapBuffer(r.target);
+        return;
+    }
+    es.BufferSubData(r.target, static_cast<GLintptr>(r.stagedAt), static_cast<GLsizeiptr>(r.staging.size()),
+                     r.staging.data());
 }
 
 } // namespace
@@ -145,7 +164,7 @@ size_t StreamPut(const void* data, size_t bytes) {
 void StreamFinish() {
     if (!mapped) return;
     BindEsArrayBuffer(vertexRing.buffer);
-    es.UnmapBuffer(GL_ARRAY_BUFFER);
+    unmapRing(vertexRing);
     mapped = nullptr;
 }
 
@@ -163,7 +182,7 @@ ImmVertex* BeginVertices(size_t count, uint32_t* first) {
 
 void EndVertices() {
     BindEsArrayBuffer(vertexRing.buffer);
-    es.UnmapBuffer(GL_ARRAY_BUFFER);
+    unmapRing(vertexRing);
     // The attributes read the ring from its start, always with the same pointers: only the first
     // vertex of the draw moves, and the driver sees no change of vertex state between draws.
     const GLuint ring = vertexRing.buffer;
@@ -184,7 +203,7 @@ CompactVertex* BeginCompactVertices(size_t count, uint32_t* first) {
 
 void EndCompactVertices() {
     BindEsArrayBuffer(vertexRing.buffer);
-    es.UnmapBuffer(GL_ARRAY_BUFFER);
+    unmapRing(vertexRing);
     const GLuint ring = vertexRing.buffer;
     const GLsizei stride = sizeof(CompactVertex);
     AttribArray(kLocPosition, ring, 3, GL_FLOAT, false, stride, offsetof(CompactVertex, position));
@@ -209,7 +228,7 @@ uintptr_t StreamIndicesPlus(const uint32_t* indices, size_t count, int64_t add) 
     if (p) {
         for (size_t i = 0; i < count; ++i)
             p[i] = static_cast<uint32_t>(int64_t(indices[i]) + add);
-        es.UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        unmapRing(indexRing);
     }
     return offset;
 }
@@ -220,7 +239,7 @@ uintptr_t StreamIndices(const void* data, size_t bytes) {
     uint8_t* p = mapRing(indexRing, bytes, &offset);
     if (p) {
         std::memcpy(p, data, bytes);
-        es.UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        unmapRing(indexRing);
     }
     return offset;
 }
@@ -272,8 +291,8 @@ bool InitDrawResources() {
     es.BindVertexArray(gl.vao);
     GLuint buffers[2] = {0, 0};
     es.GenBuffers(2, buffers);
-    vertexRing = Ring{buffers[0], GL_ARRAY_BUFFER, 0, 0};
-    indexRing = Ring{buffers[1], GL_ELEMENT_ARRAY_BUFFER, 0, 0};
+    vertexRing = Ring{buffers[0], GL_ARRAY_BUFFER, 0, 0, {}, 0};
+    indexRing = Ring{buffers[1], GL_ELEMENT_ARRAY_BUFFER, 0, 0, {}, 0};
     mapped = nullptr;
     gl.esArrayBuffer = gl.esElementBuffer = ~0u;
     BindEsArrayBuffer(vertexRing.buffer);
@@ -288,8 +307,8 @@ void ReleaseDrawResources() {
     es.BindVertexArray(0);
     es.DeleteBuffers(2, buffers);
     es.DeleteVertexArrays(1, &gl.vao);
-    vertexRing = Ring{0, GL_ARRAY_BUFFER, 0, 0};
-    indexRing = Ring{0, GL_ELEMENT_ARRAY_BUFFER, 0, 0};
+    vertexRing = Ring{0, GL_ARRAY_BUFFER, 0, 0, {}, 0};
+    indexRing = Ring{0, GL_ELEMENT_ARRAY_BUFFER, 0, 0, {}, 0};
     gl.vao = 0;
 }
 

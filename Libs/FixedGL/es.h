@@ -87,7 +87,6 @@
     X(PFNGLISTEXTUREPROC, IsTexture) \
     X(PFNGLLINEWIDTHPROC, LineWidth) \
     X(PFNGLLINKPROGRAMPROC, LinkProgram) \
-    X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange) \
     X(PFNGLPIXELSTOREIPROC, PixelStorei) \
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset) \
     X(PFNGLREADBUFFERPROC, ReadBuffer) \
@@ -110,11 +109,15 @@
     X(PFNGLUNIFORM4FVPROC, Uniform4fv) \
     X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv) \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv) \
-    X(PFNGLUNMAPBUFFERPROC, UnmapBuffer) \
     X(PFNGLUSEPROGRAMPROC, UseProgram) \
     X(PFNGLVERTEXATTRIB4FVPROC, VertexAttrib4fv) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) \
     X(PFNGLVIEWPORTPROC, Viewport)
+// Entry points a context may lack: WebGL 2 maps no buffers. Without them the layer streams its
+// vertices through staging copies and keeps the bytes of element buffers itself (gl.mapsBuffers).
+#define FGL_ES_OPTIONAL_FUNCTIONS(X) \
+    X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange) \
+    X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)
 // clang-format on
 
 namespace fgl {
@@ -122,6 +125,7 @@ namespace fgl {
 struct EsTable {
 #define FGL_ES_MEMBER(type, name) type name;
     FGL_ES_FUNCTIONS(FGL_ES_MEMBER)
+    FGL_ES_OPTIONAL_FUNCTIONS(FGL_ES_MEMBER)
 #undef FGL_ES_MEMBER
 };
 

@@ -30,6 +30,7 @@ EsTable inertTable() {
 void FillInertTable(EsTable& t) {
 #define FGL_INERT(type, name) t.name = &Inert<type>::call;
     FGL_ES_FUNCTIONS(FGL_INERT)
+    FGL_ES_OPTIONAL_FUNCTIONS(FGL_INERT)
 #undef FGL_INERT
 }
 
@@ -86,7 +87,11 @@ int FixedGLInit(void* (*getProc)(const char* name)) {
     FGL_ES_FUNCTIONS(FGL_BIND)
 #undef FGL_BIND
     if (missing) return FIXEDGL_ERR_MISSING_ENTRY;
+#define FGL_BIND_OPTIONAL(type, name) table.name = reinterpret_cast<type>(getProc("gl" #name));
+    FGL_ES_OPTIONAL_FUNCTIONS(FGL_BIND_OPTIONAL)
+#undef FGL_BIND_OPTIONAL
     es = table;
+    gl.mapsBuffers = es.MapBufferRange && es.UnmapBuffer;
 
     const GLubyte* version = es.GetString(GL_VERSION);
     const char* v = version ? reinterpret_cast<const char*>(version) : "";

@@ -228,6 +228,7 @@ struct Context {
     bool drawProjective; // the draw being prepared has texture coordinates with q != 1
     // What the ES driver offers.
     bool hasS3tc, hasAnisotropy;
+    bool mapsBuffers; // the context maps buffers (WebGL 2 does not)
     float lineWidthRange[2];
     GLint maxTextureSize;
 };

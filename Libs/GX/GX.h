@@ -204,3 +204,10 @@ GX_FUNCTIONS(X)
 GX_VARIABLES(X)
 #undef X
 #endif
+
+// Where the modules are linked into the program (the web build): GX as such a module, for the
+// program to register with Base (SYS_DlAddLib) under the name "GX".
+#ifdef GLIDER_LINKED_MODULES
+struct SYS_LinkedModule_t;
+GLIDER_API const SYS_LinkedModule_t GXLinkedModule;
+#endif

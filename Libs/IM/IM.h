@@ -195,3 +195,10 @@ DXT_FUNCTIONS(X)
 IM_VARIABLES(X)
 #undef X
 #endif
+
+// Where the modules are linked into the program (the web build): IM as such a module, for the
+// program to register with Base (SYS_DlAddLib) under the name "IM".
+#ifdef GLIDER_LINKED_MODULES
+struct SYS_LinkedModule_t;
+GLIDER_API const SYS_LinkedModule_t IMLinkedModule;
+#endif

@@ -25,7 +25,7 @@
 #include "loop/show_steps.h"
 #include "loop/stop_signal.h"
 #include "music/sound.h"
-#include "loop/window.h"
+#include "loop/window_sdl.h"
 #include "glider/ospath.h"
 
 namespace {

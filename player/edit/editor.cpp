@@ -23,7 +23,7 @@
 #include "glider/ospath.h"
 #include "kap/kap_operators.h"
 #include "loop/show_steps.h"
-#include "loop/window.h"
+#include "loop/window_sdl.h"
 #include "startup/gl.h"
 #include "timeline/kap.h"
 #include "timeline/timeline.h"

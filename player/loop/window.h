@@ -1,15 +1,15 @@
-// The show window on SDL 2: an OpenGL compatibility context, an off-screen framebuffer of the
-// render size (800 x 600 unless asked otherwise) with depth and stencil into which the show draws,
-// and the presentation of that picture scaled to the window with its aspect kept (black bars).
-// Full screen covers the desktop without changing the display mode; --window plays in a normal
-// window of the render size; capture runs with a hidden window on any video driver.
+// The show window: a GL context, an off-screen framebuffer of the render size (800 x 600 unless
+// asked otherwise) with depth and stencil into which the show draws (loop/render_target.h), and
+// the presentation of that picture scaled to the window with its aspect kept (black bars).
+// On the desktop it is an SDL 2 window (window_sdl.cpp, with what only SDL has in window_sdl.h):
+// full screen covers the desktop without changing the display mode; --window plays in a normal
+// window of the render size; capture runs with a hidden window on any video driver. In the web
+// build it is the page's canvas with a WebGL 2 context (window_web.cpp).
 //
-// Window messages come from SDL events: a quit or window-close request is the close message, a
-// key press sets the key flag of its Win32 virtual-key code, and Escape is the close message too.
-// Main thread only.
+// A close request is the close message, a key press sets the key flag of its Win32 virtual-key
+// code, and Escape is the close message too. Main thread only.
 #pragma once
 
-#include <SDL.h>
 #include <cstdint>
 
 // The display request, set before anything else runs.
@@ -38,8 +38,6 @@ enum {
     VK_RIGHT = 0x27,
     VK_DOWN = 0x28,
 };
-// The virtual-key code of an SDL key; 0 for keys without one.
-int VirtualKeyOf(SDL_Keycode key);
 
 // Creates the window, the GL context and the render-size framebuffer (bound for drawing), binds
 // the extension entry points the framebuffer needs and hides the cursor. False when any of it
@@ -48,20 +46,14 @@ bool OpenWindow();
 // Releases what OpenWindow created and sets the quit flag; a second call does nothing more.
 void CloseWindow();
 // Clears the key flags, shows the rendered picture (scaled into the window) and swaps buffers,
-// then handles every pending SDL event. Returns the quit flag.
+// then handles every pending window event. Returns the quit flag.
 bool PresentFrame();
-// Handles one event as the window procedure does (also for tests that inject events); the removal
-// of an audio output device goes to the sound unit (SoundOutputRemoved).
-void HandleWindowEvent(const SDL_Event& event);
 // Sets the window caption.
 void SetCaption(const char* text);
 
 // Drawn over the presented picture in the window's own framebuffer, after the picture and before
 // the swap, at the window's drawable size (the editor); nothing while empty.
 extern void (*windowOverlay)(int drawableWidth, int drawableHeight);
-// Sees every event before the window does (the editor); an event it takes (returns true) goes no
-// further. Nothing while empty.
-extern bool (*windowEventFilter)(const SDL_Event& event);
 
 // The framebuffer the show draws into (0 = the window's own).
 uint32_t RenderFramebuffer();
@@ -71,5 +63,3 @@ bool ReadRenderPicture(uint8_t* rgb);
 // With false, read-backs turn the rows over themselves even where the driver could (the path of
 // drivers without GL_MESA_pack_invert); true, the default, lets the driver do it where it can.
 void AllowDriverRowOrder(bool allow);
-// The SDL window (nullptr when closed).
-SDL_Window* WindowHandle();

@@ -1,9 +1,10 @@
-// The show window: SDL window and GL context, the render-size framebuffer, presentation, the key
-// flags and the close message.
-#include "loop/window.h"
+// The show window on SDL 2: the window and its GL context, presentation of the render target, the
+// key flags and the close message.
+#include "loop/window_sdl.h"
 
 #include <cstring>
 
+#include "loop/render_target.h"
 #include "music/sound.h"
 #include "startup/gl.h"
 #include "glider/vkey.h"
@@ -18,15 +19,9 @@ namespace {
 
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
-GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
 bool videoStarted = false;
-// The driver turns read-back rows over itself (GL_MESA_pack_invert); -1: not asked yet. Asked at
-// the first read-back, so that only capture pays for the query.
-int packInvert = -1;
-bool driverRowOrderAllowed = true;
 
-constexpr GLenum kPackInvertMesa = 0x8758; // GL_PACK_INVERT_MESA
-constexpr Uint32 kHiddenRestMs = 10;       // per frame while the window cannot be seen
+constexpr Uint32 kHiddenRestMs = 10; // per frame while the window cannot be seen
 
 // The close message: the viewer asked to end. The window disappears at once; its context stays
 // until CloseWindow, so that a loading step still drawing after the request draws into something.
@@ -35,51 +30,13 @@ void closeMessage() {
     quitFlag = 1;
 }
 
-bool createFramebuffer() {
-    if (!glGenFramebuffers || !glBindFramebuffer || !glGenRenderbuffers || !glBindRenderbuffer ||
-        !glRenderbufferStorage || !glFramebufferRenderbuffer || !glCheckFramebufferStatus ||
-        !glBlitFramebuffer)
-        return false;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, displayRequest.width, displayRequest.height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-    glGenRenderbuffers(1, &depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, displayRequest.width, displayRequest.height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    packInvert = -1;
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
-
-// The render-size picture into the window, scaled with its aspect kept; black bars around it.
+// The render-size picture into the window, then the swap.
 void presentPicture() {
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(window, &ww, &wh);
-    const int rw = displayRequest.width, rh = displayRequest.height;
-    int dw = ww, dh = static_cast<int>(static_cast<int64_t>(ww) * rh / rw);
-    if (dh > wh) {
-        dh = wh;
-        dw = static_cast<int>(static_cast<int64_t>(wh) * rw / rh);
-    }
-    const int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    // The show's state (scissor, masks) must not cut the copy or the bars.
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBlitFramebuffer(0, 0, rw, rh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
-                      (dw == rw && dh == rh) ? GL_NEAREST : GL_LINEAR);
-    glPopAttrib();
-    if (windowOverlay) windowOverlay(ww, wh);
+    RenderTargetPresent(ww, wh);
     SDL_GL_SwapWindow(window);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    RenderTargetBind();
 }
 
 // The ES path asks for an OpenGL ES 3.0 context (through EGL where the window system has it);
@@ -144,7 +101,7 @@ bool OpenWindow() {
     // The core names must be there (the GL unit bound them) and the framebuffer names come
     // through the context.
     if (!glClear || !glReadPixels || !glViewport) return false;
-    if (!GLBindExtensions() || !createFramebuffer()) return false;
+    if (!GLBindExtensions() || !RenderTargetCreate(displayRequest.width, displayRequest.height)) return false;
     glViewport(0, 0, displayRequest.width, displayRequest.height);
     std::memset(keyFlags, 0, sizeof keyFlags);
     quitFlag = 0;
@@ -154,13 +111,7 @@ bool OpenWindow() {
 void CloseWindow() {
     if (window) {
         if (context) {
-            if (fbo && glDeleteFramebuffers) {
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                glDeleteFramebuffers(1, &fbo);
-                glDeleteRenderbuffers(1, &colorBuffer);
-                glDeleteRenderbuffers(1, &depthBuffer);
-            }
-            fbo = colorBuffer = depthBuffer = 0;
+            RenderTargetDelete();
             if (glPath == GlPath::Es3) GLStopLayer();
             SDL_GL_MakeCurrent(window, nullptr);
             SDL_GL_DeleteContext(context);
@@ -199,7 +150,7 @@ void HandleWindowEvent(const SDL_Event& event) {
 
 bool PresentFrame() {
     std::memset(keyFlags, 0, sizeof keyFlags);
-    if (window && context && fbo) {
+    if (window && context && RenderFramebuffer()) {
         // A minimized or hidden show window has nothing to show: no swap (a driver may hold a
         // swap to an unmapped window until it maps again), and a short rest instead of
         // rendering flat out. The show clock runs on, so the picture is in step when it returns.
@@ -218,41 +169,6 @@ bool PresentFrame() {
 
 void SetCaption(const char* text) {
     if (window) SDL_SetWindowTitle(window, text);
-}
-
-uint32_t RenderFramebuffer() {
-    return fbo;
-}
-
-bool ReadRenderPicture(uint8_t* rgb) {
-    if (!window || !context || !fbo) return false;
-    const int w = displayRequest.width, h = displayRequest.height;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // GL rows run bottom to top; images run top to bottom. Where the driver can store the rows
-    // turned over, the frame's main thread does not spend a pass over the picture on it.
-    if (packInvert < 0) {
-        const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        packInvert = extensions && strstr(extensions, "GL_MESA_pack_invert") ? 1 : 0;
-    }
-    if (packInvert && driverRowOrderAllowed) {
-        glPixelStorei(kPackInvertMesa, 1);
-        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-        glPixelStorei(kPackInvertMesa, 0);
-        return true;
-    }
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-    const size_t row = static_cast<size_t>(w) * 3;
-    for (int y = 0; y < h / 2; ++y) {
-        uint8_t* a = rgb + static_cast<size_t>(y) * row;
-        uint8_t* b = rgb + static_cast<size_t>(h - 1 - y) * row;
-        std::swap_ranges(a, a + row, b);
-    }
-    return true;
-}
-
-void AllowDriverRowOrder(bool allow) {
-    driverRowOrderAllowed = allow;
 }
 
 SDL_Window* WindowHandle() {

@@ -2,15 +2,14 @@
 // release, and the program's folder as the current directory.
 #include "startup/base.h"
 
-#include <SDL.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include "log/log.h"
+#include "startup/base_open.h"
 #include "startup/registry.h"
 #include "glider/ospath.h"
 
@@ -38,14 +37,6 @@ void releaseBase() {
     }
 }
 
-bool displayAvailable() {
-    const char* driver = getenv("SDL_VIDEODRIVER");
-    if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"))) return false;
-    const char* x = getenv("DISPLAY");
-    const char* w = getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
 // A text from Base as a short string, or `fallback` when Base gave none. The text is a tracked
 // block handed to the caller; it is released here, once copied, so that it does not outlive its
 // use as a leak.
@@ -58,23 +49,13 @@ std::string shortString(char* s, const std::string& fallback) {
 
 } // namespace
 
-void ShowErrorBox(const char* text, const char* caption) {
-    fprintf(stderr, "%s: %s\n", caption, text);
-    if (!displayAvailable()) return;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 void BindBase(const std::string& moduleFile, const std::vector<std::string>& words) {
     LogUseBase(&baseApi);
-    baseLib = dlopen(moduleFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    baseLib = OpenBaseModule(moduleFile, &baseApi);
     if (!baseLib) {
         ShowErrorBox(kBaseMissingMessage, kBaseMissingCaption);
         std::exit(kExitBaseMissing);
     }
-    // Every name into the record; a name Base does not export stays empty, without a message.
-    glider::bind(&baseApi, [](const char* name) { return dlsym(baseLib, name); });
 
     baseWords = words;
     baseArgv.clear();

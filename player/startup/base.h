@@ -12,10 +12,15 @@
 // Every Base function, bound by BindBase (glider/binding.h). The player calls them through the
 // names below, each the record's pointer of the same name: SYS_MemGet(...) calls
 // baseApi.SYS_MemGet; a name Base does not export stays empty.
+// They live in a namespace the global scope uses, so that their names never meet Base's own
+// functions where Base is linked into the program (the web build).
 extern SYS_Api_t baseApi;
+namespace glider_base {
 #define X(ret, name, params) inline auto& name = baseApi.name;
 BASE_FUNCTIONS(X)
 #undef X
+} // namespace glider_base
+using namespace glider_base;
 
 // Platform handle of Base (empty until bound).
 extern void* baseLib;

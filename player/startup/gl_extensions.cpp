@@ -1,12 +1,12 @@
 // The extension check (log lines and flags), the block-compression modes, and the binding of the
-// extension entry points through the context (SDL_GL_GetProcAddress stands in for
-// wglGetProcAddress; SDL_GL_SetSwapInterval for the swap-interval extension).
-#include <SDL.h>
+// extension entry points through the context (startup/gl_context.h: the context's lookup stands in
+// for wglGetProcAddress, its swap interval for the swap-interval extension).
 #include <cstring>
 #include <string>
 
 #include "startup/base.h"
 #include "startup/gl.h"
+#include "startup/gl_context.h"
 #include "log/log.h"
 
 uint8_t glExtCompiledVertexArray, glExtCubeMap, glExtMultitexture, glExtEnvCombine, glExtDot3,
@@ -37,7 +37,7 @@ const ExtensionCheck kExtensions[] = {
 };
 
 int setSwapInterval(int interval) {
-    return SDL_GL_SetSwapInterval(interval) == 0 ? 1 : 0;
+    return GLContextSetSwapInterval(interval) ? 1 : 0;
 }
 
 void logCompressedModes() {
@@ -96,15 +96,15 @@ void GLCheckExtensions() {
 bool GLBindExtensions() {
     if (glPath == GlPath::Es3) {
         if (!GLStartLayer()) return false;
-        wglSwapIntervalEXT = SDL_GL_GetCurrentContext() ? setSwapInterval : nullptr;
+        wglSwapIntervalEXT = GLContextCurrent() ? setSwapInterval : nullptr;
         return true;
     }
-    auto fromContext = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    auto fromContext = [](const char* name) { return GLContextProc(name); };
     glider::bind(&glExtensionApi, fromContext);
     // The core names the system library did not give (none on a complete one) come from the
     // context as well.
     glider::bindMissing(&glCoreApi, fromContext);
-    wglSwapIntervalEXT = SDL_GL_GetCurrentContext() ? setSwapInterval : nullptr;
+    wglSwapIntervalEXT = GLContextCurrent() ? setSwapInterval : nullptr;
     return true;
 }
 

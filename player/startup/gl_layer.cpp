@@ -3,14 +3,13 @@
 // OpenGL. A name the layer does not implement is bound to a stand-in that has the name's own
 // signature, logs the name once through the layer and does nothing, so that no call can land on
 // an empty pointer.
-#include <SDL.h>
-
 #include <string>
 #include <type_traits>
 
 #include "FixedGL.h"
 #include "log/log.h"
 #include "startup/gl.h"
+#include "startup/gl_context.h"
 
 GlPath glPath = GlPath::Desktop;
 
@@ -62,7 +61,7 @@ void GLBindGluToLayer() {
 }
 
 bool GLStartLayer() {
-    if (FixedGLInit([](const char* name) { return SDL_GL_GetProcAddress(name); }) != 0) return false;
+    if (FixedGLInit(GLContextProc) != 0) return false;
     glider::bind(&glExtensionApi, fromLayer);
 #define X(ret, name, params)                                                                                 \
     if (!glExtensionApi.name) glExtensionApi.name = missing_##name;

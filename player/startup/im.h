@@ -11,10 +11,15 @@
 
 // IM's sixteen player functions, bound by the unit; called through the names below (the
 // record's pointers).
+// They live in a namespace the global scope uses, so that their names never meet IM's own
+// functions where IM is linked into the program (the web build).
 extern tx_player_api_t imApi;
+namespace glider_im {
 #define X(ret, name, params) inline auto& name = imApi.name;
 IM_PLAYER_FUNCTIONS(X)
 #undef X
+} // namespace glider_im
+using namespace glider_im;
 
 // Module handle of IM (empty until bound).
 extern void* imLib;

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ void* layerLookup(const char* name) {
 }
 
 void* contextLookup(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+// A context that maps no buffers, as WebGL 2.
+void* unmappedContextLookup(const char* name) {
+    if (std::strcmp(name, "glMapBufferRange") == 0 || std::strcmp(name, "glUnmapBuffer") == 0) return nullptr;
     return SDL_GL_GetProcAddress(name);
 }
 
@@ -73,7 +80,7 @@ void pinLoadedLibraries() {
 } // namespace
 
 const char* BackendName(Backend b) {
-    return b == Backend::Desktop ? "desktop" : "es3";
+    return b == Backend::Desktop ? "desktop" : b == Backend::Es3 ? "es3" : "es3 without buffer mapping";
 }
 
 bool OpenContext(Backend b, int width, int height, GLApi& api, std::string* why) {
@@ -83,7 +90,8 @@ bool OpenContext(Backend b, int width, int height, GLApi& api, std::string* why)
         return false;
     }
     SDL_GL_ResetAttributes();
-    if (b == Backend::Es3) {
+    const bool es3 = b != Backend::Desktop;
+    if (es3) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -106,8 +114,8 @@ bool OpenContext(Backend b, int width, int height, GLApi& api, std::string* why)
         return false;
     }
     pinLoadedLibraries();
-    if (b == Backend::Es3) {
-        const int rc = FixedGLInit(contextLookup);
+    if (es3) {
+        const int rc = FixedGLInit(b == Backend::Es3 ? contextLookup : unmappedContextLookup);
         if (rc != FIXEDGL_OK) {
             *why = "FixedGLInit failed with " + std::to_string(rc);
             CloseContext();
@@ -115,7 +123,7 @@ bool OpenContext(Backend b, int width, int height, GLApi& api, std::string* why)
         }
         layerStarted = true;
     }
-    if (!FillApi(api, b == Backend::Es3 ? layerLookup : desktopLookup, why)) {
+    if (!FillApi(api, es3 ? layerLookup : desktopLookup, why)) {
         CloseContext();
         return false;
     }

@@ -12,7 +12,9 @@
 
 namespace fgltest {
 
-enum class Backend { Desktop, Es3 };
+// Es3Unmapped: the ES context with glMapBufferRange and glUnmapBuffer hidden from the layer, as
+// WebGL 2 has none.
+enum class Backend { Desktop, Es3, Es3Unmapped };
 
 const char* BackendName(Backend b);
 

@@ -83,6 +83,19 @@ TEST_P(SceneCompare, LayerOnEs3MatchesDesktop) {
     }
 }
 
+// Where the context maps no buffers (WebGL 2) the layer streams through copies and keeps the bytes
+// of element buffers itself: every scene must come out the same as with mapping.
+TEST(SceneCompareUnmapped, EveryScenePaintsTheSameWithoutBufferMapping) {
+    for (const Scene& scene : AllScenes()) {
+        std::vector<uint8_t> mapped, unmapped;
+        std::string why;
+        ASSERT_TRUE(draw(Backend::Es3, scene, mapped, &why)) << why;
+        ASSERT_TRUE(draw(Backend::Es3Unmapped, scene, unmapped, &why)) << scene.name << ": " << why;
+        const Comparison c = compare(mapped, unmapped);
+        EXPECT_EQ(c.maxDifference, 0) << scene.name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneCompare, ::testing::ValuesIn(AllScenes()),
                          [](const ::testing::TestParamInfo<Scene>& info) {
                              return std::string(info.param.name);

@@ -6,7 +6,7 @@
 #include "startup/base.h"
 #include "startup/gl.h"
 #include "startup/registry.h"
-#include "loop/window.h"
+#include "loop/window_sdl.h"
 
 #include <SDL.h>
 

@@ -9,6 +9,13 @@
 
 #include "Base.h"
 
+#ifdef GLIDER_LINKED_MODULES
+// Linked into one program with Base (the web build): the module calls Base's functions
+// themselves, and there is no dllInit to fill anything.
+#define X(ret, name, params) GLIDER_API ret name params;
+BASE_LISTED_FUNCTIONS(X)
+#undef X
+#else
 #define X(ret, name, params)                                                                                 \
     typedef ret(*name##_fn) params;                                                                          \
     extern "C" name##_fn name;
@@ -16,9 +23,10 @@ BASE_LISTED_FUNCTIONS(X)
 BASE_STUB_EXTRA_FUNCTIONS(X)
 #undef X
 
-#include "fail.h"
-
 // Called once by Base's SYS_DlOpen with its by-name lookup; fills every variable above. A name
 // Base does not offer leaves its variable empty (SYS_DbgLogName always, SYS_FilePutStr because it
 // is not asked for).
 GLIDER_API void dllInit(SYS_GetProc_t getProc);
+#endif
+
+#include "fail.h"

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "glider/float_text.h"
+
 namespace {
 
 // Characters of code 32 and below count as blanks, as the format has always trimmed them.
@@ -73,8 +75,7 @@ float parseFloat(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return 0.0f;
     float v = 0.0f;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return 0.0f;
+    if (!glider::ReadFloat(s, &v) || !std::isfinite(v)) return 0.0f;
     return v;
 }
 

@@ -1,14 +1,13 @@
 // Interface file writer: the header lines, then per layer its five lines and its key lines.
 #include "ife/ife_write.h"
 
-#include <charconv>
+#include "glider/float_text.h"
+
 #include <fstream>
 #include <sstream>
 
 std::string IfeNumber(float v) {
-    char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, p) : std::string("0");
+    return glider::FloatText(v);
 }
 
 std::string IfeKeyLine(const IfeKeySpec& k) {

@@ -22,7 +22,7 @@
 #include "loop/clock.h"
 #include "loop/frame_loop.h"
 #include "loop/show_steps.h"
-#include "loop/window.h"
+#include "loop/window_sdl.h"
 #include "startup/gl.h"
 #include "timeline/kap.h"
 

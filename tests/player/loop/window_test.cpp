@@ -11,7 +11,7 @@
 #include "startup/gl.h"
 #include "app/player.h"
 #include "startup/registry.h"
-#include "loop/window.h"
+#include "loop/window_sdl.h"
 #include "glider/ospath.h"
 
 namespace {
