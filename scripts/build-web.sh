@@ -12,8 +12,10 @@ root=$PWD
 
 # The packages (emscripten among them) and the native build, whose generator writes the show.
 scripts/setup.sh web
-# Debian's emscripten finds its JavaScript parser among Debian's node modules.
+# Debian's emscripten finds its JavaScript parser among Debian's node modules; the system's
+# Python starts faster than a shim on the PATH would, once per compiler call.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 scripts/web-deps.sh
 
 out=$root/build-web

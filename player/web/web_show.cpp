@@ -14,6 +14,7 @@
 #include "loop/show_steps.h"
 #include "loop/window.h"
 #include "music/sound.h"
+#include "random/random.h"
 #include "startup/base.h"
 #include "startup/gl.h"
 #include "startup/gx.h"
@@ -128,6 +129,9 @@ EM_BOOL drawStill(double, void*) {
     FrameLoopStart(loop, stillMs);
     loop.caption = [](const FrameLoop&) { return std::string("glider"); };
     loop.present = PresentFrame;
+    // The same picture as every capture of that moment: the noise and the particles start from
+    // the generator's seed, as capture starts them.
+    RandomReset();
     FrameLoopFrame(loop);
     emscripten_request_animation_frame(stillShown, nullptr);
     return EM_FALSE;
