@@ -287,7 +287,9 @@ async function damagePart(o, browser, out) {
       console.log('damage: FAIL');
       return false;
     }
-    await fsp.cp(o.page, copy, { recursive: true });
+    // build-web/obj and build-web/deps are the build's own work, not the page's.
+    const buildWork = new Set(['obj', 'deps'].map((d) => path.resolve(o.page, d)));
+    await fsp.cp(o.page, copy, { recursive: true, filter: (source) => !buildWork.has(path.resolve(source)) });
     const server = await startStaticServer(copy);
     try {
       for (const damage of DAMAGES) {
