@@ -139,6 +139,8 @@ async function stillsPart(o, browser, server, out) {
   for (const ms of o.times) {
     const pageDir = path.join(out, 'stills', String(ms), 'page');
     const nativeDir = path.join(out, 'stills', String(ms), 'native');
+    // Frames of an earlier run in --out would be compared as well.
+    await fsp.rm(path.dirname(pageDir), { recursive: true, force: true });
     await fsp.mkdir(pageDir, { recursive: true });
     const { page, log } = await openPage(browser, WIDTH, HEIGHT);
     try {
