@@ -14,10 +14,16 @@ while read -r name tags; do
   wanted+=("$name")
 done < scripts/packages.txt
 
+# A package counts as there when it is installed or when an installed package provides it (a
+# node.js built with npm inside provides npm, and conflicts with Debian's own).
+provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
+  awk -F'|' '$1 == "install ok installed" && $2 != "" { print $2 }' | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
 missing=()
 for p in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  [[ "$status" == "install ok installed" ]] && continue
+  grep -qxF "$p" <<<"$provided" && continue
+  missing+=("$p")
 done
 
 if ((${#missing[@]})); then

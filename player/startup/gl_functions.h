@@ -6,24 +6,25 @@
 // "end of list" line). The table keeps its one-entry-per-line layout: clang-format leaves it alone.
 //
 // The table binds the whole of OpenGL 1.1 to 1.4, GLU 1.3 and a wide set of extension and later
-// core names; of all these the player's rooms call only these 99 (the rest are bound and never
+// core names; of all these the player's rooms call only these 102 (the rest are bound and never
 // called):
-//   glActiveTexture glActiveTextureARB glAlphaFunc glBegin glBeginQuery glBindBuffer glBindBufferARB
-//   glBindFramebuffer glBindRenderbuffer glBindTexture glBlendFunc glBlitFramebuffer glBufferData
-//   glBufferDataARB glCheckFramebufferStatus glClear glClearColor glColor3f glColor4f glColorMask
-//   glColorPointer glCompressedTexImage2DARB glCopyTexImage2D glCopyTexSubImage2D glCullFace
-//   glDeleteBuffers glDeleteFramebuffers glDeleteQueries glDeleteRenderbuffers glDeleteTextures
-//   glDepthFunc glDepthMask glDisable glDisableClientState glDrawArrays glDrawElements glEnable
-//   glEnableClientState glEnd glEndQuery glFogf glFogfv glFogi glFramebufferRenderbuffer
-//   glGenBuffers glGenBuffersARB glGenFramebuffers glGenQueries glGenRenderbuffers glGenTextures
-//   glGetFloatv glGetIntegerv glGetQueryObjectuiv glGetString glGetTexEnviv glGetTexLevelParameteriv
-//   glGetUniformLocationARB glLightf glLightfv glLineWidth glLoadIdentity glMapBufferRange
-//   glMaterialf glMaterialfv glMatrixMode glNormalPointer glOrtho glPixelStorei glPolygonMode
-//   glPopAttrib glPopClientAttrib glPopMatrix glPushAttrib glPushClientAttrib glPushMatrix
-//   glReadPixels glRenderbufferStorage glRotatef glScalef glScissor glShadeModel glStencilFunc
-//   glStencilOp glTexCoord2f glTexCoordPointer glTexEnvi glTexGeni glTexImage2D glTexParameterf
-//   glTexParameteri glTranslatef glUniform1fARB glUniform1iARB glUnmapBuffer glUseProgramObjectARB
-//   glVertex2f glVertex3f glVertexPointer glViewport
+//   glActiveTexture glActiveTextureARB glAlphaFunc glBegin glBeginQuery glBindBuffer
+//   glBindBufferARB glBindFramebuffer glBindRenderbuffer glBindTexture glBlendColor glBlendFunc
+//   glBlitFramebuffer glBufferData glBufferDataARB glCheckFramebufferStatus glClear glClearColor
+//   glColor3f glColor4f glColorMask glColorPointer glCompressedTexImage2DARB glCopyTexImage2D
+//   glCopyTexSubImage2D glCullFace glDeleteBuffers glDeleteFramebuffers glDeleteQueries
+//   glDeleteRenderbuffers glDeleteTextures glDepthFunc glDepthMask glDisable glDisableClientState
+//   glDrawArrays glDrawElements glEnable glEnableClientState glEnd glEndQuery glFogf glFogfv glFogi
+//   glFramebufferRenderbuffer glGenBuffers glGenBuffersARB glGenFramebuffers glGenQueries
+//   glGenRenderbuffers glGenTextures glGetFloatv glGetIntegerv glGetQueryObjectuiv glGetString
+//   glGetTexEnviv glGetTexLevelParameteriv glGetUniformLocationARB glLightf glLightfv glLineWidth
+//   glLoadIdentity glMapBufferRange glMaterialf glMaterialfv glMatrixMode glMultiTexCoord2f
+//   glNormalPointer glOrtho glPixelStorei glPolygonMode glPopAttrib glPopClientAttrib glPopMatrix
+//   glPushAttrib glPushClientAttrib glPushMatrix glReadPixels glRenderbufferStorage glRotatef
+//   glScalef glScissor glShadeModel glStencilFunc glStencilOp glTexCoord2f glTexCoordPointer
+//   glTexEnvfv glTexEnvi glTexGeni glTexImage2D glTexParameterf glTexParameteri glTranslatef
+//   glUniform1fARB glUniform1iARB glUnmapBuffer glUseProgramObjectARB glVertex2f glVertex3f
+//   glVertexPointer glViewport
 // and of GLU:
 //   gluBuild2DMipmaps gluLookAt gluOrtho2D gluPerspective
 #pragma once

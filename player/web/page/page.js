@@ -87,6 +87,15 @@
   }
 
   // ---- The program ----
+  // At the end the button plays the show again, from the start, with the page loaded afresh.
+  function offerAgain() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    start.textContent = 'Play again';
+    start.hidden = false;
+    start.removeEventListener('click', runMain);
+    start.addEventListener('click', () => location.assign(location.pathname + (query.mute ? '?mute' : '')));
+  }
+
   function runMain() {
     start.hidden = true;
     progress.hidden = true;
@@ -103,6 +112,7 @@
     print: (line) => {
       console.log(line);
       if (line.startsWith('glider: error: ')) showMessage(line.slice('glider: error: '.length));
+      if (line === 'glider: end of the show' && !query.still) offerAgain();
     },
     printErr: (line) => {
       console.warn(line);
