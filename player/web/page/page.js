@@ -96,12 +96,21 @@
     start.addEventListener('click', () => location.assign(location.pathname + (query.mute ? '?mute' : '')));
   }
 
+  // The program loads the show's projects before its first frame, in one go: the page says so
+  // first and lets the browser show it. (The click still counts as the viewer's act for the sound:
+  // the browser remembers it.)
   function runMain() {
     start.hidden = true;
-    progress.hidden = true;
-    if (!query.still) fullscreen.hidden = false;
-    Module.gliderMainReturned = false;
-    Module.callMain([]);
+    progress.textContent = 'Starting the show…';
+    progress.hidden = false;
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        Module.gliderMainReturned = false;
+        Module.callMain([]);
+        progress.hidden = true;
+        if (!query.still && !stopped) fullscreen.hidden = false;
+      }, 0),
+    );
   }
 
   window.Module = {
