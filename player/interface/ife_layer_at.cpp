@@ -52,7 +52,6 @@ LayerAt ifeLayerAt(const ife_layer& layer, float t) {
                    mix(a.a, b.a)};
 }
 
-
 bool ifeQuadCoversSpace(const LayerAt& at) {
     // Each corner of the space, in the quad's own axes, lies within its half sizes.
     const double turn = -static_cast<double>(at.angle) * std::numbers::pi / 180.0;

@@ -110,4 +110,3 @@ bool ReadRenderPicture(uint8_t* rgb) {
 void AllowDriverRowOrder(bool allow) {
     driverRowOrderAllowed = allow;
 }
-

@@ -15,5 +15,9 @@ void* OpenBaseModule(const std::string&, SYS_Api_t* api) {
 
 void ShowErrorBox(const char* text, const char* caption) {
     fprintf(stderr, "glider: error: %s: %s\n", caption, text);
-    EM_ASM({ if (Module.gliderShowMessage) Module.gliderShowMessage(UTF8ToString($0)); }, text);
+    EM_ASM(
+        {
+            if (Module.gliderShowMessage) Module.gliderShowMessage(UTF8ToString($0));
+        },
+        text);
 }

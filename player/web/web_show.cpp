@@ -84,9 +84,9 @@ Play play;
 
 void reportSecond() {
     if (!play.counting) return;
-    tellPage("second " + std::to_string(play.second) + " frames " + std::to_string(play.framesInIt) + " show " +
-             std::to_string(play.lastShow) + " ms audio " + std::to_string(play.lastAudio) + " ms state " +
-             audioState());
+    tellPage("second " + std::to_string(play.second) + " frames " + std::to_string(play.framesInIt) +
+             " show " + std::to_string(play.lastShow) + " ms audio " + std::to_string(play.lastAudio) +
+             " ms state " + audioState());
 }
 
 void playFrame() {

@@ -32,7 +32,9 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     gx_window_t* win = listening;
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        int32_t* button = e->button == 0 ? &win->left_button : e->button == 1 ? &win->middle_button : &win->right_button;
+        int32_t* button = e->button == 0   ? &win->left_button
+                          : e->button == 1 ? &win->middle_button
+                                           : &win->right_button;
         *button = down ? 1 : 0;
     }
     gx_event_t ev{};

@@ -42,8 +42,12 @@ bool makeContext(gx_window_t* win) {
 
 void applyCursor(const gx_window_t* win) {
     // The page owns the canvas's style; the cursor is the one thing GX sets on it.
-    EM_ASM({ const c = document.querySelector(UTF8ToString($0)); if (c) c.style.cursor = $1 ? "none" : ""; },
-           kCanvas, win->hide_mouse);
+    EM_ASM(
+        {
+            const c = document.querySelector(UTF8ToString($0));
+            if (c) c.style.cursor = $1 ? "none" : "";
+        },
+        kCanvas, win->hide_mouse);
 }
 
 } // namespace
