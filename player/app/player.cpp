@@ -151,12 +151,7 @@ bool OpenAndLoadShow() {
         LogLine("[init] cannot open the show window.");
         return false;
     }
-    GLExtensionsInit();
-    ShowSetupResources(displayRequest.width, displayRequest.height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    PresentFrame();
-    if (txOptions) txOptions(TX_OPT_BYTEORDER, 1);
-    ShowLoadProjects();
+    ShowStartInWindow();
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "interface/ife.h"
 #include "loop/window.h"
+#include "startup/gl.h"
+#include "startup/im.h"
 #include "texture/texture.h"
 #include "timeline/kap.h"
 #include "timeline/timeline.h"
@@ -73,4 +75,13 @@ void ShowReleaseResources() {
     ifeFree(&hBlur);
     ifeFree(&h1Blur);
     ifeFree(&vBlur);
+}
+
+void ShowStartInWindow() {
+    GLExtensionsInit();
+    ShowSetupResources(displayRequest.width, displayRequest.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PresentFrame();
+    if (txOptions) txOptions(TX_OPT_BYTEORDER, 1);
+    ShowLoadProjects();
 }

@@ -18,6 +18,9 @@ void ShowSetupResources(int width, int height);
 // The texture cache emptied of the blur interfaces' names, then the three projects loaded (with
 // loading steps).
 void ShowLoadProjects();
+// Everything after the window opened, as every player starts: the GL extensions, the show's
+// resources at the render size, a cleared first frame presented, IM's byte order, the projects.
+void ShowStartInWindow();
 // Renders each project whose window covers showTime, in the order 1, 2, 3.
 void ShowRenderProjects(uint32_t showTime);
 // The parts whose windows cover showTime, by file name without folder and extension, joined by

@@ -179,12 +179,7 @@ bool WebShowStart(const WebQuery& query) {
         LogLine("[init] cannot open the show window.");
         return false;
     }
-    GLExtensionsInit();
-    ShowSetupResources(displayRequest.width, displayRequest.height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    PresentFrame();
-    if (txOptions) txOptions(TX_OPT_BYTEORDER, 1);
-    ShowLoadProjects();
+    ShowStartInWindow();
     EM_ASM({ Module.gliderMute = !!$0; }, query.mute ? 1 : 0);
     return true;
 }
