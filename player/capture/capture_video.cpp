@@ -1,4 +1,4 @@
-// Video encoding with libavcodec, libavformat and libswscale: RGB pictures converted to 4:2:0
+// Video encoding with libavcodec and libavformat: RGB pictures converted to 4:2:0 (capture_yuv)
 // and encoded by x264, the music's 16-bit samples converted to planar float and encoded as AAC in
 // the encoder's fixed frame size, both muxed into the temporary file.
 #include "capture/capture_video.h"
@@ -7,7 +7,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <unistd.h>
@@ -16,6 +15,7 @@ extern "C" {
 #include <vector>
 
 #include "capture/capture_files.h"
+#include "capture/capture_yuv.h"
 
 struct VideoEncoder {
     std::string path;
@@ -24,7 +24,6 @@ struct VideoEncoder {
     AVCodecContext* audio = nullptr;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
-    SwsContext* scale = nullptr;
     AVFrame* picture = nullptr;
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
@@ -50,7 +49,6 @@ void freeEncoder(VideoEncoder* v) {
     }
     avcodec_free_context(&v->video);
     avcodec_free_context(&v->audio);
-    sws_freeContext(v->scale);
     av_frame_free(&v->picture);
     av_frame_free(&v->sound);
     av_packet_free(&v->packet);
@@ -90,7 +88,7 @@ bool openVideo(VideoEncoder* v, const VideoSettings& s, std::string* why, int* c
     c->time_base = AVRational{static_cast<int>(s.rate.den), static_cast<int>(s.rate.num)};
     c->framerate = AVRational{static_cast<int>(s.rate.num), static_cast<int>(s.rate.den)};
     c->color_range = AVCOL_RANGE_MPEG;
-    c->colorspace = AVCOL_SPC_SMPTE170M; // the matrix swscale converts with by default
+    c->colorspace = AVCOL_SPC_SMPTE170M; // BT.601, the matrix of capture_yuv
     c->color_primaries = AVCOL_PRI_SMPTE170M;
     c->color_trc = AVCOL_TRC_SMPTE170M;
     // Two frame threads, one a core: the encoder then runs in whatever time the renderer leaves on
@@ -123,11 +121,6 @@ bool openVideo(VideoEncoder* v, const VideoSettings& s, std::string* why, int* c
     v->picture->height = c->height;
     err = av_frame_get_buffer(v->picture, 0);
     if (err < 0) return avFail(why, "cannot encode", v->path, err);
-    // The read-back pictures as they come (RGBA, the alpha ignored); the rows are turned over by
-    // the conversion itself (a negative stride), in the same pass.
-    v->scale = sws_getContext(c->width, c->height, AV_PIX_FMT_RGB0, c->width, c->height, AV_PIX_FMT_YUV420P,
-                              SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!v->scale) return avFail(why, "cannot encode", v->path, AVERROR(ENOMEM));
     return true;
 }
 
@@ -222,11 +215,16 @@ VideoEncoder* VideoOpen(const VideoSettings& s, std::string* why, int* code) {
 bool VideoAddFrame(VideoEncoder* v, const uint8_t* rgba, int64_t pts, std::string* why) {
     int err = av_frame_make_writable(v->picture);
     if (err < 0) return avFail(why, "cannot encode", v->path, err);
-    // The top row is the last in memory.
-    const size_t row = static_cast<size_t>(v->width) * 4;
-    const uint8_t* src[1] = {rgba + row * static_cast<size_t>(v->height - 1)};
-    const int stride[1] = {-static_cast<int>(row)};
-    sws_scale(v->scale, src, stride, 0, v->video->height, v->picture->data, v->picture->linesize);
+    YuvPlanes planes;
+    planes.y = v->picture->data[0];
+    planes.u = v->picture->data[1];
+    planes.v = v->picture->data[2];
+    planes.yStride = v->picture->linesize[0];
+    planes.uStride = v->picture->linesize[1];
+    planes.vStride = v->picture->linesize[2];
+    if (!CapturePictureToYuv420(rgba, static_cast<size_t>(v->width) * 4, v->height, v->video->width,
+                                v->video->height, planes))
+        return avFail(why, "cannot encode", v->path, AVERROR(EINVAL));
     v->picture->pts = pts;
     return encode(v, v->video, v->videoStream, v->picture, why);
 }

@@ -1,5 +1,6 @@
 // The quality of a capture's video against its PNG frames of the same span: each PNG is converted
-// to 4:2:0 the way the capture converts its pictures for the encoder, the video is decoded, and
+// to 4:2:0 by libswscale (BT.601, studio range: what the capture's own conversion computes, from
+// an independent hand, so that the figure also counts that conversion), the video is decoded, and
 // the mean squared error of every plane over all frames gives the PSNR of Y, U, V and all three
 // weighted by their size (the figure FFmpeg's psnr filter calls "average"). Used to check that a
 // change of the encoder's settings keeps the quality at the same constant-quality setting.
