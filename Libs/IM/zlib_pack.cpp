@@ -1,12 +1,19 @@
-// The zlib stream of the fast PNG writer: libdeflate at its fastest level, or stored blocks
-// (level 0, which this libdeflate does not offer itself). libdeflate replaced a hand-written
-// run-and-Huffman encoder, which on real show frames was only 1.4 times faster and wrote a fifth
-// more bytes (7.6 against 10.7 ms and 579 against 472 KB a frame at 800 x 600).
+// The zlib stream of the fast PNG writer: coded by ISA-L's igzip at its level 1 where the system
+// has it, else by libdeflate at its fastest level (the page's build), or stored blocks (level 0,
+// which neither library offers as such). On real show frames at 800 x 600 igzip takes half of
+// libdeflate's time for 4 % more bytes (3.5 against 7.0 ms and 492 against 471 KB a frame;
+// deflate_bench); libdeflate had replaced a hand-written run-and-Huffman encoder, which was only
+// 1.4 times faster than it and wrote a fifth more bytes.
 #include "internal.h"
 
 #include <libdeflate.h>
 
 #include <cstring>
+#include <vector>
+
+#if GLIDER_WITH_ISAL
+#include <isa-l/igzip_lib.h>
+#endif
 
 namespace {
 
@@ -44,6 +51,27 @@ size_t store(const uint8_t* in, size_t n, uint8_t* out) {
     return static_cast<size_t>(o + 4 - out);
 }
 
+#if GLIDER_WITH_ISAL
+// One call of igzip over the whole input; 0 when the coded stream does not fit (the caller then
+// stores). Its level buffer (a few hundred kilobytes of hash tables) is the calling thread's,
+// made on first use and kept.
+size_t isalPack(const uint8_t* in, size_t n, uint8_t* out, size_t capacity) {
+    thread_local std::vector<uint8_t> level(ISAL_DEF_LVL1_DEFAULT);
+    if (n > UINT32_MAX) return 0;
+    isal_zstream s;
+    isal_deflate_stateless_init(&s);
+    s.level = 1;
+    s.level_buf = level.data();
+    s.level_buf_size = static_cast<uint32_t>(level.size());
+    s.gzip_flag = IGZIP_ZLIB;
+    s.end_of_stream = 1;
+    s.next_in = const_cast<uint8_t*>(in);
+    s.avail_in = static_cast<uint32_t>(n);
+    s.next_out = out;
+    s.avail_out = static_cast<uint32_t>(capacity < UINT32_MAX ? capacity : UINT32_MAX);
+    return isal_deflate_stateless(&s) == COMP_OK ? s.total_out : 0;
+}
+#else
 // The compressor of the calling thread, made on first use and kept: its tables are a few hundred
 // kilobytes, and a capture packs a frame every few milliseconds.
 libdeflate_compressor* compressor() {
@@ -54,22 +82,34 @@ libdeflate_compressor* compressor() {
     thread_local Owned owned;
     return owned.c;
 }
+#endif
 
 } // namespace
 
 namespace im {
 
 size_t zlibPackBound(size_t n) {
+#if GLIDER_WITH_ISAL
+    return storedBound(n); // a coded stream that would be longer is stored instead
+#else
     libdeflate_compressor* c = compressor();
     const size_t coded = c ? libdeflate_zlib_compress_bound(c, n) : 0;
     const size_t stored = storedBound(n);
     return coded > stored ? coded : stored;
+#endif
 }
 
 size_t zlibPack(const uint8_t* in, size_t n, uint8_t* out, size_t capacity, bool stored) {
     if (stored) return capacity >= storedBound(n) ? store(in, n, out) : 0;
+#if GLIDER_WITH_ISAL
+    // Bytes that do not pack (noise) can come out longer coded than stored: those are stored.
+    const size_t coded = isalPack(in, n, out, capacity);
+    if (coded) return coded;
+    return capacity >= storedBound(n) ? store(in, n, out) : 0;
+#else
     libdeflate_compressor* c = compressor();
     return c ? libdeflate_zlib_compress(c, in, n, out, capacity) : 0;
+#endif
 }
 
 } // namespace im

@@ -1,10 +1,11 @@
-// PNG frame compression on real show frames: the image module's zlib packing (libdeflate at
-// level 1, zlib_pack.cpp) against zlib's own level 1 (what libpng would use), on the same
-// SUB-filtered rows. The frames are the built show's, captured by the built player at 20, 21 and
-// 22 s (or the PNG files of the folder named by GLIDER_BENCH_FRAMES). Counters: both times, their
-// ratio (zlib's time / ours) and both output sizes.
+// PNG frame compression on real show frames: the image module's zlib packing (ISA-L's igzip at
+// level 1, zlib_pack.cpp) against libdeflate's level 1 (which it replaced) and against zlib's own
+// level 1 (what libpng would use), on the same SUB-filtered rows. The frames are the built show's, captured
+// by the built player at 20, 21 and 22 s (or the PNG files of the folder named by GLIDER_BENCH_FRAMES).
+// Counters: both times, their ratio (the peer's time / ours) and both output sizes.
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <libdeflate.h>
 #include <zlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -110,6 +111,38 @@ void BM_FrameDeflate(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames.size());
 }
 BENCHMARK(BM_FrameDeflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FrameDeflateAgainstLibdeflate(benchmark::State& state) {
+    if (frames.empty() && !prepare()) {
+        state.SkipWithError("no show frames (build the show, or set GLIDER_BENCH_FRAMES)");
+        return;
+    }
+    libdeflate_compressor* peer = libdeflate_alloc_compressor(1);
+    std::vector<uint8_t> out;
+    size_t oursBytes = 0, peerBytes = 0, inBytes = 0;
+    for (const Filtered& f : frames)
+        inBytes += f.rows.size();
+    out.resize(std::max(im::zlibPackBound(inBytes), libdeflate_zlib_compress_bound(peer, inBytes)));
+    paired(
+        state,
+        [&] {
+            oursBytes = 0;
+            for (const Filtered& f : frames)
+                oursBytes += im::zlibPack(f.rows.data(), f.rows.size(), out.data(), out.size(), false);
+        },
+        [&] {
+            peerBytes = 0;
+            for (const Filtered& f : frames)
+                peerBytes +=
+                    libdeflate_zlib_compress(peer, f.rows.data(), f.rows.size(), out.data(), out.size());
+        },
+        1, static_cast<int64_t>(inBytes));
+    libdeflate_free_compressor(peer);
+    state.counters["ours_bytes"] = static_cast<double>(oursBytes);
+    state.counters["peer_bytes"] = static_cast<double>(peerBytes);
+    state.counters["frames"] = static_cast<double>(frames.size());
+}
+BENCHMARK(BM_FrameDeflateAgainstLibdeflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
