@@ -11,6 +11,7 @@ size_t CaptureRgbBytes(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
 }
 
+CAPTURE_VECTOR_CLONES
 void CapturePictureToRgb(const uint8_t* rgba, int width, int height, uint8_t* rgb) {
     const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
     for (int y = 0; y < height; ++y) {

@@ -1,19 +1,13 @@
 // RGBA to 4:2:0 in fixed point: 16 fraction bits, so that every sample is within half a step of
-// the exact matrix. The loops are written for the compiler's vectoriser (one pixel word at a time,
-// no branches, restrict pointers) and built twice on x86-64, for AVX2 and for the baseline, the
-// faster chosen when the program starts.
+// the exact matrix. The loops take one pixel word at a time, without branches, for the vectoriser.
 #include "capture/capture_yuv.h"
+
+#include "capture/capture_picture.h"
 
 #include <bit>
 #include <cstring>
 
 namespace {
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define GLIDER_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define GLIDER_VECTOR_CLONES
-#endif
 
 constexpr int kShift = 16;
 constexpr int32_t fixed(double c) {
@@ -22,7 +16,8 @@ constexpr int32_t fixed(double c) {
 
 // BT.601, studio range: luma 16 + 219 * (0.299 R + 0.587 G + 0.114 B) / 255, the colour
 // differences 128 + 224 * (B - Y) / (1.772 * 255) and 128 + 224 * (R - Y) / (1.402 * 255).
-constexpr int32_t kYR = fixed(0.299 * 219 / 255), kYG = fixed(0.587 * 219 / 255), kYB = fixed(0.114 * 219 / 255);
+constexpr int32_t kYR = fixed(0.299 * 219 / 255), kYG = fixed(0.587 * 219 / 255),
+                  kYB = fixed(0.114 * 219 / 255);
 constexpr int32_t kUR = fixed(-0.299 * 224 / (1.772 * 255)), kUG = fixed(-0.587 * 224 / (1.772 * 255)),
                   kUB = fixed(0.886 * 224 / (1.772 * 255));
 constexpr int32_t kVR = fixed(0.701 * 224 / (1.402 * 255)), kVG = fixed(-0.587 * 224 / (1.402 * 255)),
@@ -39,7 +34,7 @@ inline uint32_t pixel(const uint8_t* p) {
     return word;
 }
 
-GLIDER_VECTOR_CLONES
+CAPTURE_VECTOR_CLONES
 void lumaRow(const uint8_t* __restrict in, int width, uint8_t* __restrict out) {
     for (int x = 0; x < width; ++x) {
         const uint32_t p = pixel(in + 4 * x);
@@ -49,7 +44,7 @@ void lumaRow(const uint8_t* __restrict in, int width, uint8_t* __restrict out) {
     }
 }
 
-GLIDER_VECTOR_CLONES
+CAPTURE_VECTOR_CLONES
 void chromaRow(const uint8_t* __restrict top, const uint8_t* __restrict bottom, int half,
                uint8_t* __restrict u, uint8_t* __restrict v) {
     for (int x = 0; x < half; ++x) {

@@ -20,4 +20,3 @@ struct YuvPlanes {
 // writing nothing, for sizes that do not fit.
 bool CapturePictureToYuv420(const uint8_t* rgba, size_t rowBytes, int rows, int width, int height,
                             const YuvPlanes& out);
-

@@ -52,8 +52,8 @@ TEST(CaptureYuv, KnownColoursTakeTheirStudioRangeValues) {
         uint8_t y, u, v;
     };
     const Case cases[] = {
-        {0, 0, 0, 16, 128, 128},    {255, 255, 255, 235, 128, 128}, {255, 0, 0, 81, 90, 240},
-        {0, 255, 0, 145, 54, 34},   {0, 0, 255, 41, 240, 110},      {128, 128, 128, 126, 128, 128},
+        {0, 0, 0, 16, 128, 128},  {255, 255, 255, 235, 128, 128}, {255, 0, 0, 81, 90, 240},
+        {0, 255, 0, 145, 54, 34}, {0, 0, 255, 41, 240, 110},      {128, 128, 128, 126, 128, 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b));
@@ -87,14 +87,16 @@ TEST(CaptureYuv, NoisyPictureIsWithinOneStepOfTheExactMatrix) {
     ASSERT_TRUE(CapturePictureToYuv420(rgba.data(), kRowPixels * 4, kRows, kW, kH, out.view));
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            ASSERT_NEAR(out.y[static_cast<size_t>(y) * kW + x], lumaOf(at(x, y, 0), at(x, y, 1), at(x, y, 2)), 0.51)
+            ASSERT_NEAR(out.y[static_cast<size_t>(y) * kW + x], lumaOf(at(x, y, 0), at(x, y, 1), at(x, y, 2)),
+                        0.51)
                 << x << "," << y;
     for (int y = 0; y < kH / 2; ++y)
         for (int x = 0; x < kW / 2; ++x) {
             double rgb[3];
             for (int c = 0; c < 3; ++c)
                 rgb[c] = (at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
-                          at(2 * x + 1, 2 * y + 1, c)) / 4;
+                          at(2 * x + 1, 2 * y + 1, c)) /
+                         4;
             const size_t i = static_cast<size_t>(y) * (kW / 2) + x;
             ASSERT_NEAR(out.u[i], blueDifference(rgb[0], rgb[1], rgb[2]), 0.51) << x << "," << y;
             ASSERT_NEAR(out.v[i], redDifference(rgb[0], rgb[1], rgb[2]), 0.51) << x << "," << y;
@@ -109,8 +111,8 @@ TEST(CaptureYuv, RefusesSizesThatDoNotFitAndWritesNothing) {
         int rows, w, h;
     };
     const Case cases[] = {
-        {"odd width", 32, 8, 7, 8},      {"odd height", 32, 8, 8, 7},        {"taller than the rows", 32, 6, 8, 8},
-        {"rows too short", 28, 8, 8, 8}, {"nothing", 32, 8, 0, 0},           {"negative", 32, 8, -2, 8},
+        {"odd width", 32, 8, 7, 8},      {"odd height", 32, 8, 8, 7}, {"taller than the rows", 32, 6, 8, 8},
+        {"rows too short", 28, 8, 8, 8}, {"nothing", 32, 8, 0, 0},    {"negative", 32, 8, -2, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
