@@ -9,10 +9,11 @@
 #include <libdeflate.h>
 
 #include <cstring>
-#include <vector>
 
 #if GLIDER_WITH_ISAL
 #include <isa-l/igzip_lib.h>
+
+#include <vector>
 #endif
 
 namespace {

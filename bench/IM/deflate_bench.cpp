@@ -1,8 +1,8 @@
 // PNG frame compression on real show frames: the image module's zlib packing (ISA-L's igzip at
 // level 1, zlib_pack.cpp) against libdeflate's level 1 (which it replaced) and against zlib's own
-// level 1 (what libpng would use), on the same SUB-filtered rows. The frames are the built show's, captured
-// by the built player at 20, 21 and 22 s (or the PNG files of the folder named by GLIDER_BENCH_FRAMES).
-// Counters: both times, their ratio (the peer's time / ours) and both output sizes.
+// level 1 (what libpng would use), on the same SUB-filtered rows. The frames are the built show's,
+// captured by the built player at 20, 21 and 22 s (or the PNG files of the folder named by
+// GLIDER_BENCH_FRAMES). Counters: both times, their ratio (the peer's time / ours) and both sizes.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <libdeflate.h>
@@ -80,7 +80,9 @@ bool prepare() {
     return !frames.empty();
 }
 
-void BM_FrameDeflate(benchmark::State& state) {
+// Our packing against `peer` over every frame: `bound(n)` is the peer's output bound for n bytes,
+// `peer(in, n, out, capacity)` packs one frame and returns its bytes.
+template <typename Bound, typename Peer> void againstPeer(benchmark::State& state, Bound bound, Peer peer) {
     if (frames.empty() && !prepare()) {
         state.SkipWithError("no show frames (build the show, or set GLIDER_BENCH_FRAMES)");
         return;
@@ -89,7 +91,7 @@ void BM_FrameDeflate(benchmark::State& state) {
     size_t oursBytes = 0, peerBytes = 0, inBytes = 0;
     for (const Filtered& f : frames)
         inBytes += f.rows.size();
-    out.resize(std::max<size_t>(im::zlibPackBound(inBytes), compressBound(inBytes)));
+    out.resize(std::max<size_t>(im::zlibPackBound(inBytes), bound(inBytes)));
     paired(
         state,
         [&] {
@@ -99,48 +101,34 @@ void BM_FrameDeflate(benchmark::State& state) {
         },
         [&] {
             peerBytes = 0;
-            for (const Filtered& f : frames) {
-                uLongf n = static_cast<uLongf>(out.size());
-                compress2(out.data(), &n, f.rows.data(), static_cast<uLong>(f.rows.size()), 1);
-                peerBytes += n;
-            }
+            for (const Filtered& f : frames)
+                peerBytes += peer(f.rows.data(), f.rows.size(), out.data(), out.size());
         },
         1, static_cast<int64_t>(inBytes));
     state.counters["ours_bytes"] = static_cast<double>(oursBytes);
     state.counters["peer_bytes"] = static_cast<double>(peerBytes);
     state.counters["frames"] = static_cast<double>(frames.size());
 }
+
+void BM_FrameDeflate(benchmark::State& state) {
+    againstPeer(
+        state, [](size_t n) { return static_cast<size_t>(compressBound(static_cast<uLong>(n))); },
+        [](const uint8_t* in, size_t n, uint8_t* out, size_t capacity) {
+            uLongf packed = static_cast<uLongf>(capacity);
+            compress2(out, &packed, in, static_cast<uLong>(n), 1);
+            return static_cast<size_t>(packed);
+        });
+}
 BENCHMARK(BM_FrameDeflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_FrameDeflateAgainstLibdeflate(benchmark::State& state) {
-    if (frames.empty() && !prepare()) {
-        state.SkipWithError("no show frames (build the show, or set GLIDER_BENCH_FRAMES)");
-        return;
-    }
     libdeflate_compressor* peer = libdeflate_alloc_compressor(1);
-    std::vector<uint8_t> out;
-    size_t oursBytes = 0, peerBytes = 0, inBytes = 0;
-    for (const Filtered& f : frames)
-        inBytes += f.rows.size();
-    out.resize(std::max(im::zlibPackBound(inBytes), libdeflate_zlib_compress_bound(peer, inBytes)));
-    paired(
-        state,
-        [&] {
-            oursBytes = 0;
-            for (const Filtered& f : frames)
-                oursBytes += im::zlibPack(f.rows.data(), f.rows.size(), out.data(), out.size(), false);
-        },
-        [&] {
-            peerBytes = 0;
-            for (const Filtered& f : frames)
-                peerBytes +=
-                    libdeflate_zlib_compress(peer, f.rows.data(), f.rows.size(), out.data(), out.size());
-        },
-        1, static_cast<int64_t>(inBytes));
+    againstPeer(
+        state, [&](size_t n) { return libdeflate_zlib_compress_bound(peer, n); },
+        [&](const uint8_t* in, size_t n, uint8_t* out, size_t capacity) {
+            return libdeflate_zlib_compress(peer, in, n, out, capacity);
+        });
     libdeflate_free_compressor(peer);
-    state.counters["ours_bytes"] = static_cast<double>(oursBytes);
-    state.counters["peer_bytes"] = static_cast<double>(peerBytes);
-    state.counters["frames"] = static_cast<double>(frames.size());
 }
 BENCHMARK(BM_FrameDeflateAgainstLibdeflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
