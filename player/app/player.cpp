@@ -20,6 +20,7 @@
 #include "app/edit_mode.h"
 #include "app/options.h"
 #include "app/preview.h"
+#include "app/sound_ahead.h"
 #include "app/watch.h"
 #include "startup/registry.h"
 #include "loop/show_steps.h"
@@ -194,7 +195,9 @@ int PlayerMain(int argc, char** argv) {
     std::vector<std::string> words{glider::toSystemPath(exe)};
     words.insert(words.end(), options.baseWords.begin(), options.baseWords.end());
     GLPreloadDriverStart();
-    BindBase(folderOf(exe) + "/Modules/Base-w32.so", words);
+    const bool offline = options.capture || options.benchmark;
+    // Playing opens the sound output beside Base's start; capture and the benchmark open none.
+    BindBase(folderOf(exe) + "/Modules/Base-w32.so", words, offline ? nullptr : SoundAheadStart);
     // The units in their fixed order: OpenGL, GLU, GX, IM.
     glPath = options.es3 ? GlPath::Es3 : GlPath::Desktop;
     debugRun = options.debugKeys;
@@ -202,11 +205,12 @@ int PlayerMain(int argc, char** argv) {
     RegisterWindowUnit();
     RegisterImageUnit();
 
-    const bool offline = options.capture || options.benchmark;
     displayRequest.fullScreen = !options.window && !offline;
     displayRequest.hidden = offline;
     displayRequest.width = options.width;
     displayRequest.height = options.height;
+    // The window's units start SDL's video: the sound output's start on the helper ends first.
+    const int sound = offline ? kSoundOk : SoundAheadResult();
     RunInitProcs();
 
     if (options.capture && !options.captureDir.empty() && !txSave) {
@@ -215,11 +219,13 @@ int PlayerMain(int argc, char** argv) {
         return kExitCaptureUnavailable;
     }
     if (!OpenAndLoadShow()) {
+        SoundDone();
         CloseWindow();
         return kExitNoWindow;
     }
     if (StopSignalCaught()) {
         // Stopped while loading: nothing has played yet.
+        SoundDone();
         CloseWindow();
         return EndOfRun(0);
     }
@@ -248,7 +254,6 @@ int PlayerMain(int argc, char** argv) {
     }
 
     // Without sound output the show still plays, in silence.
-    const int sound = SoundInit(0, WindowHandle());
     if (sound != kSoundOk) {
         const char* why = sound == kSoundWrongVersion ? "the audio layer is not version 1.5"
                                                       : "no audio device can be opened";

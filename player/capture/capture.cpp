@@ -15,7 +15,7 @@
 #include "capture/capture_picture.h"
 #include "capture/capture_queue.h"
 #include "capture/capture_readback.h"
-#include "capture/capture_video.h"
+#include "capture/capture_video_load.h"
 #include "loop/stop_signal.h"
 #include "loop/window.h"
 #include "startup/gl.h"
@@ -45,6 +45,7 @@ struct Outputs {
     bool frames = false;
     WavStream wav;
     bool music = false;
+    const VideoEncoderApi* encoder = nullptr; // the video library's functions, while `video` is open
     VideoEncoder* video = nullptr;
     const SpanMusic* span = nullptr;
     std::vector<uint8_t> rgb; // the PNG frame's rows (RGB, top to bottom)
@@ -227,9 +228,10 @@ bool writeOutputs(Outputs& out, CaptureFrame& f, std::string* why) {
         if (!CaptureWritePng(s.dir, f.index, out.width, out.height, out.rgb.data(), why)) return false;
     }
     if (out.video) {
-        if (!VideoAddFrame(out.video, f.pixels.data(), static_cast<int64_t>(f.index - out.first), why))
+        if (!out.encoder->addFrame(out.video, f.pixels.data(), static_cast<int64_t>(f.index - out.first),
+                                   why))
             return false;
-        if (count && !VideoAddSound(out.video, samples, count, why)) return false;
+        if (count && !out.encoder->addSound(out.video, samples, count, why)) return false;
     }
     return true;
 }
@@ -270,7 +272,7 @@ bool closeOutputs(Outputs& out, bool keep, std::string* why) {
         ok = false;
         *why = reason;
     }
-    if (out.video && !VideoClose(out.video, keep, &reason) && keep && ok) {
+    if (out.video && !out.encoder->close(out.video, keep, &reason) && keep && ok) {
         ok = false;
         *why = reason;
     }
@@ -334,8 +336,9 @@ int RunCapture(const CaptureSettings& s) {
         vs.rate = rate;
         vs.crf = s.crf;
         vs.sound = sound;
-        int code = 0;
-        out.video = VideoOpen(vs, &why, &code);
+        int code = kExitCaptureUnavailable;
+        out.encoder = VideoEncoderLoad(&why);
+        out.video = out.encoder ? out.encoder->open(vs, &why, &code) : nullptr;
         if (!out.video) {
             AUD_FreePcm(span.pcm);
             fprintf(stderr, "glider: %s\n", why.c_str());

@@ -64,18 +64,6 @@ std::vector<uint8_t> wavHeader(uint64_t frames) {
 
 } // namespace
 
-std::string CapturePartName(const std::string& path) {
-    return path + ".part";
-}
-
-bool CaptureCommitFile(const std::string& path, std::string* why) {
-    const std::string part = CapturePartName(path);
-    if (rename(part.c_str(), path.c_str()) == 0) return true;
-    const int err = errno;
-    unlink(part.c_str());
-    return fail(why, "cannot write", path, err);
-}
-
 bool CaptureMakeFolder(const std::string& dir, std::string* why) {
     struct stat st;
     if (stat(dir.c_str(), &st) == 0) {

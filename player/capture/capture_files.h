@@ -8,17 +8,11 @@
 #include <cstdint>
 #include <string>
 
-// Exit codes of a capture's files (sysexits): a file or folder that cannot be created, and a
-// write that fails part-way (a full disk, a size limit, an input/output error).
-constexpr int kExitCaptureCannotCreate = 73;
-constexpr int kExitCaptureFailed = 74;
+#include "capture/capture_part.h"
+
 // The show's music cannot be read or decoded: a capture without its sound would not be the show.
 constexpr int kExitCaptureNoMusic = 66;
 
-// The temporary name of a file while it is written.
-std::string CapturePartName(const std::string& path);
-// Renames the complete temporary file to `path`; on failure removes it.
-bool CaptureCommitFile(const std::string& path, std::string* why);
 // Makes the folder and its parents when missing; false when the path is a file or cannot be made.
 bool CaptureMakeFolder(const std::string& dir, std::string* why);
 

@@ -49,7 +49,7 @@ std::string shortString(char* s, const std::string& fallback) {
 
 } // namespace
 
-void BindBase(const std::string& moduleFile, const std::vector<std::string>& words) {
+void BindBase(const std::string& moduleFile, const std::vector<std::string>& words, void (*besideStart)()) {
     LogUseBase(&baseApi);
     baseLib = OpenBaseModule(moduleFile, &baseApi);
     if (!baseLib) {
@@ -62,6 +62,7 @@ void BindBase(const std::string& moduleFile, const std::vector<std::string>& wor
     for (auto& w : baseWords)
         baseArgv.push_back(w.data());
     baseArgv.push_back(nullptr);
+    if (besideStart) besideStart();
     if (SYS_BaseInit) SYS_BaseInit(baseLib, static_cast<int>(baseWords.size()), baseArgv.data(), &baseCPU);
     RegisterExitProc("Release base lib ...", kSlotBase, releaseBase);
 

@@ -43,8 +43,11 @@ enum { kExitBaseMissing = 1, kExitFolderNotFound = 3, kExitFolderDenied = 5 };
 // to the program folder. `moduleFile` is the Linux path of the Base module. When it cannot be
 // loaded: the message on standard error (and in a message box when a display exists) and
 // kExitBaseMissing. When the folder cannot be entered: a message and kExitFolderNotFound (or
-// kExitFolderDenied for any other reason).
-void BindBase(const std::string& moduleFile, const std::vector<std::string>& words);
+// kExitFolderDenied for any other reason). `besideStart`, when given, is called once the module is
+// open and before Base starts: work that can run beside Base's start (which waits a quarter of a
+// second while it measures the processor) starts there, on threads of its own.
+void BindBase(const std::string& moduleFile, const std::vector<std::string>& words,
+              void (*besideStart)() = nullptr);
 
 // Shows an error box with `text` and `caption`: always on standard error, and in an SDL message
 // box when a display can be opened.

@@ -12,7 +12,7 @@ extern "C" {
 #include <cstdint>
 #include <vector>
 
-#include "capture/capture_yuv.h"
+#include "capture/video/capture_yuv.h"
 #include "paired.h"
 
 namespace {

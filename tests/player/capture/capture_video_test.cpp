@@ -198,6 +198,32 @@ TEST(CaptureVideo, AFileThatCannotBeCreatedIsAnErrorBeforeAnyRendering) {
     }
 }
 
+TEST(CaptureVideo, WithoutTheEncoderLibraryItSaysSoBeforeAnyRenderingAndPngCaptureStillWorks) {
+    const std::string dir = showRuntime("video-nolib");
+    const std::string out = makeTempDir("video-nolib-out", false);
+    const std::vector<std::string> span = {"--fps", "5", "--to", "400", "--size", "32x24"};
+    // A file that is not a library fails the same way as a missing one.
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "not a library" : "missing");
+        fs::remove(dir + "/glider-video.so");
+        if (present) std::ofstream(dir + "/glider-video.so") << "not a library";
+        std::vector<std::string> args{"--video", out + "/show.mp4"};
+        args.insert(args.end(), span.begin(), span.end());
+        RunResult r = runPlayer(dir, args);
+        EXPECT_EQ(r.code, 69) << r.output;
+        EXPECT_NE(r.output.find("the video encoder glider-video.so cannot be loaded"), std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("capture: "), std::string::npos) << "rendered before failing:\n" << r.output;
+        EXPECT_TRUE(leftovers(out).empty());
+        EXPECT_FALSE(fs::exists(out + "/show.mp4"));
+    }
+    std::vector<std::string> args{"--capture", out + "/frames"};
+    args.insert(args.end(), span.begin(), span.end());
+    EXPECT_EQ(runPlayer(dir, args).code, 0);
+    EXPECT_TRUE(fs::is_regular_file(out + "/frames/frame_000000.png"));
+    EXPECT_TRUE(fs::is_regular_file(out + "/frames/frame_000001.png"));
+}
+
 TEST(CaptureVideo, AFailedWriteStopsAtOnceAndLeavesOnlyWholeFiles) {
     const std::string dir = showRuntime("video-full");
     const std::string out = makeTempDir("video-full-out", false);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/capture_yuv.h"
+#include "capture/video/capture_yuv.h"
 
 namespace {
 

@@ -31,6 +31,7 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 std::string makeRuntime(const char* tag, const std::vector<std::string>& modules) {
     std::string dir = makeTempDir(tag, false);
     fs::copy_file(std::string(GLIDER_SHOW_DIR) + "/glider", dir + "/glider");
+    fs::copy_file(std::string(GLIDER_SHOW_DIR) + "/glider-video.so", dir + "/glider-video.so");
     fs::create_directory(dir + "/Modules");
     for (const auto& m : modules)
         fs::copy_file(m, dir + "/Modules/" + fs::path(m).filename().string());

@@ -13,7 +13,8 @@ struct RunResult {
     std::string output; // standard output and standard error together
 };
 
-// A new runtime folder with the player; `modules` are file paths copied into its Modules folder.
+// A new runtime folder with the player and its video encoder library; `modules` are file paths
+// copied into its Modules folder.
 std::string makeRuntime(const char* tag, const std::vector<std::string>& modules);
 // The built module of that name (GLIDER_SHOW_DIR/Modules/<name>-w32.so) or fake (fixtures).
 std::string builtModule(const char* name);

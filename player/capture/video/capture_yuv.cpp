@@ -1,6 +1,6 @@
 // RGBA to 4:2:0 in fixed point: 16 fraction bits, so that every sample is within half a step of
 // the exact matrix. The loops take one pixel word at a time, without branches, for the vectoriser.
-#include "capture/capture_yuv.h"
+#include "capture/video/capture_yuv.h"
 
 #include "capture/capture_picture.h"
 

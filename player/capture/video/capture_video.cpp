@@ -1,7 +1,7 @@
 // Video encoding with libavcodec and libavformat: RGB pictures converted to 4:2:0 (capture_yuv)
 // and encoded by x264, the music's 16-bit samples converted to planar float and encoded as AAC in
 // the encoder's fixed frame size, both muxed into the temporary file.
-#include "capture/capture_video.h"
+#include "capture/video/capture_video.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,8 +14,8 @@ extern "C" {
 #include <cstdio>
 #include <vector>
 
-#include "capture/capture_files.h"
-#include "capture/capture_yuv.h"
+#include "capture/capture_part.h"
+#include "capture/video/capture_yuv.h"
 
 struct VideoEncoder {
     std::string path;

@@ -2,6 +2,11 @@
 // in MP4 or Matroska as the file's extension says, through FFmpeg's libraries in-process. The
 // file is written under a temporary name beside its final one and renamed only when complete;
 // the encoder's own errors are reported with the file's name.
+//
+// The encoder is built as a library of its own, glider-video.so beside the player, which the
+// player opens only for a capture into a video (capture_video_load.h): FFmpeg's libraries and
+// everything they bring take a tenth of a second or more to load, on every start of the player.
+// The library gives the four functions below as one table; the tests link them directly.
 #pragma once
 
 #include <cstddef>
@@ -31,3 +36,12 @@ bool VideoAddSound(VideoEncoder* video, const int16_t* samples, size_t frames, s
 // Flushes the encoders and finishes the file, renamed to its final name; with `keep` false (a
 // failed capture) the temporary file is removed instead. Frees everything either way.
 bool VideoClose(VideoEncoder* video, bool keep, std::string* why);
+
+// What glider-video.so exports, as the record named by kVideoEncoderSymbol.
+struct VideoEncoderApi {
+    decltype(&VideoOpen) open;
+    decltype(&VideoAddFrame) addFrame;
+    decltype(&VideoAddSound) addSound;
+    decltype(&VideoClose) close;
+};
+inline constexpr const char* kVideoEncoderSymbol = "gliderVideoEncoder";

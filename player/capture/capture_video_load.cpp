@@ -1,0 +1,35 @@
+#include "capture/capture_video_load.h"
+
+#include <dlfcn.h>
+
+#include "glider/ospath.h"
+
+namespace {
+
+constexpr const char* kVideoLibrary = "glider-video.so";
+
+const VideoEncoderApi* loaded = nullptr;
+
+} // namespace
+
+const VideoEncoderApi* VideoEncoderLoad(std::string* why) {
+    if (loaded) return loaded;
+    const std::string exe = glider::executablePath();
+    const size_t slash = exe.rfind('/');
+    const std::string path =
+        (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/" + kVideoLibrary;
+    // The handle stays open for the rest of the run, like the libraries it brings.
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const char* error = lib ? nullptr : dlerror();
+    if (lib) {
+        loaded = static_cast<const VideoEncoderApi*>(dlsym(lib, kVideoEncoderSymbol));
+        if (!loaded) {
+            error = "it has no encoder table";
+            dlclose(lib);
+        }
+    }
+    if (!loaded)
+        *why = std::string("the video encoder ") + kVideoLibrary +
+               " cannot be loaded: " + (error ? error : "unknown error");
+    return loaded;
+}
