@@ -11,6 +11,7 @@
 
 #include "startup/base.h"
 #include "capture/capture.h"
+#include "capture/capture_video_load.h"
 #include "loop/frame_loop.h"
 #include "startup/gl.h"
 #include "startup/gl_preload.h"
@@ -195,6 +196,8 @@ int PlayerMain(int argc, char** argv) {
     std::vector<std::string> words{glider::toSystemPath(exe)};
     words.insert(words.end(), options.baseWords.begin(), options.baseWords.end());
     GLPreloadDriverStart();
+    // FFmpeg's libraries load beside Base's start too, when the capture writes a video.
+    if (options.capture && !options.video.empty()) VideoEncoderLoadAhead();
     const bool offline = options.capture || options.benchmark;
     // Playing opens the sound output beside Base's start; capture and the benchmark open none.
     BindBase(folderOf(exe) + "/Modules/Base-w32.so", words, offline ? nullptr : SoundAheadStart);

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <future>
+
 #include "glider/ospath.h"
 
 namespace {
@@ -9,11 +11,10 @@ namespace {
 constexpr const char* kVideoLibrary = "glider-video.so";
 
 const VideoEncoderApi* loaded = nullptr;
+// The load ahead (a future of std::async: an early end of the program waits for it).
+std::future<void> ahead;
 
-} // namespace
-
-const VideoEncoderApi* VideoEncoderLoad(std::string* why) {
-    if (loaded) return loaded;
+void load(std::string* why) {
     const std::string exe = glider::executablePath();
     const size_t slash = exe.rfind('/');
     const std::string path =
@@ -31,5 +32,20 @@ const VideoEncoderApi* VideoEncoderLoad(std::string* why) {
     if (!loaded)
         *why = std::string("the video encoder ") + kVideoLibrary +
                " cannot be loaded: " + (error ? error : "unknown error");
+}
+
+} // namespace
+
+void VideoEncoderLoadAhead() {
+    if (ahead.valid() || loaded) return;
+    ahead = std::async(std::launch::async, [] {
+        std::string ignored; // a failure is met again, and reported, by the capture's own load
+        load(&ignored);
+    });
+}
+
+const VideoEncoderApi* VideoEncoderLoad(std::string* why) {
+    if (ahead.valid()) ahead.get();
+    if (!loaded) load(why);
     return loaded;
 }
