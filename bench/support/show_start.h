@@ -20,7 +20,8 @@
 
 // Starts the show of the runtime folder `dir` (made the current folder). False with a line on
 // standard error, under the program's name `program`, when it cannot.
-inline bool startShowHidden(const std::string& dir, const char* program) {
+// With `shown`, the window is shown as the player shows it (a display is needed).
+inline bool startShowHidden(const std::string& dir, const char* program, bool shown = false) {
     if (chdir(dir.c_str()) != 0) {
         fprintf(stderr, "%s: cannot enter %s\n", program, dir.c_str());
         return false;
@@ -32,7 +33,7 @@ inline bool startShowHidden(const std::string& dir, const char* program) {
     RegisterWindowUnit();
     RegisterImageUnit();
     displayRequest.fullScreen = false;
-    displayRequest.hidden = true;
+    displayRequest.hidden = !shown;
     displayRequest.width = 800;
     displayRequest.height = 600;
     RunInitProcs();

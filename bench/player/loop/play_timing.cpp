@@ -1,9 +1,12 @@
-// The show played against the real clock, as the player plays it (a hidden window, no sound):
-// frames are drawn as fast as they come and show time follows the clock, so a slow passage drops
-// frames rather than slowing down. Prints the frames drawn in every second of show time, the
-// average and the slowest second: the figure a person sees on this machine.
+// The show played against the real clock, as the player plays it (a hidden window unless
+// --shown, no sound): frames are drawn as fast as they come and show time follows the clock, so a
+// slow passage drops frames rather than slowing down. Prints the frames drawn in every second of
+// show time, the average and the slowest second: the figure a person sees on this machine.
 //
-//   glider-play-timing [SHOWDIR] [--seconds]
+//   glider-play-timing [SHOWDIR] [--seconds] [--shown]
+//
+// --shown shows the window, as the player does (a display is needed, Xvfb will do), so that every
+// frame also goes through the window system as a viewer's does.
 #include <unistd.h>
 
 #include <chrono>
@@ -32,14 +35,16 @@ void countFrame(void*, uint32_t showTime) {
 
 int main(int argc, char** argv) {
     std::string dir = GLIDER_SHOW_DIR;
-    bool everySecond = false;
+    bool everySecond = false, shown = false;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--seconds") == 0)
             everySecond = true;
+        else if (strcmp(argv[i], "--shown") == 0)
+            shown = true;
         else
             dir = argv[i];
     }
-    if (!startShowHidden(dir, "glider-play-timing")) return 1;
+    if (!startShowHidden(dir, "glider-play-timing", shown)) return 1;
 
     FrameLoop loop;
     loop.clock = RealClock();
