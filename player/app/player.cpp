@@ -222,13 +222,11 @@ int PlayerMain(int argc, char** argv) {
         return kExitCaptureUnavailable;
     }
     if (!OpenAndLoadShow()) {
-        SoundDone();
         CloseWindow();
         return kExitNoWindow;
     }
     if (StopSignalCaught()) {
         // Stopped while loading: nothing has played yet.
-        SoundDone();
         CloseWindow();
         return EndOfRun(0);
     }

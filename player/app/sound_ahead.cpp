@@ -1,5 +1,6 @@
 #include "app/sound_ahead.h"
 
+#include <cstdlib>
 #include <future>
 
 #include "music/sound.h"
@@ -11,10 +12,20 @@ namespace {
 std::future<int> opening;
 int result = -1; // SoundInit's result once known
 
+// A program that ends before the show plays (Base's folder missing, no window) ends with the
+// output opened here: the helper is waited for and the output closed before the program's records
+// are destroyed, so that no audio thread runs on through them.
+void closeAtExit() {
+    if (opening.valid()) opening.wait();
+    SoundDone();
+}
+
 } // namespace
 
 void SoundAheadStart() {
     if (opening.valid() || result >= 0) return;
+    // Registered after every record of the program was made: it runs before any is destroyed.
+    std::atexit(closeAtExit);
     opening = std::async(std::launch::async, [] { return SoundInit(0, nullptr); });
 }
 
