@@ -1,5 +1,7 @@
 #include "app/sound_ahead.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <future>
 
@@ -26,7 +28,13 @@ void SoundAheadStart() {
     if (opening.valid() || result >= 0) return;
     // Registered after every record of the program was made: it runs before any is destroyed.
     std::atexit(closeAtExit);
-    opening = std::async(std::launch::async, [] { return SoundInit(0, nullptr); });
+    opening = std::async(std::launch::async, [] {
+        const int code = SoundInit(0, nullptr);
+        // SDL keeps records per thread (its error text) and frees them by itself only for the
+        // threads it made.
+        SDL_TLSCleanup();
+        return code;
+    });
 }
 
 int SoundAheadResult() {
