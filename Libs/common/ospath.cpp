@@ -51,4 +51,9 @@ std::string executablePath() {
     return std::string(buf, static_cast<size_t>(n));
 }
 
+std::string folderOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string(".") : std::string(path.substr(0, slash));
+}
+
 } // namespace glider

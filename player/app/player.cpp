@@ -34,11 +34,6 @@ namespace {
 
 bool debugRun = false; // -debug was the first of Base's words
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 // Capture runs without any display: SDL's offscreen driver unless the caller chose one.
 void headlessVideo() {
     const char* x = getenv("DISPLAY");
@@ -173,11 +168,11 @@ int PlayerMain(int argc, char** argv) {
     StopSignalsInstall();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const std::string exe = glider::executablePath();
+    const std::string folder = glider::folderOf(exe);
     if (options.benchmark) headlessVideo();
     if (options.capture) {
         // Frames are written by IM; without it the start-up would end quietly with code 0.
-        if (!options.captureDir.empty() &&
-            access((folderOf(exe) + "/Modules/IM-w32.so").c_str(), R_OK) != 0) {
+        if (!options.captureDir.empty() && access((folder + "/Modules/IM-w32.so").c_str(), R_OK) != 0) {
             fprintf(stderr, "glider: capture needs the image module (Modules/IM-w32.so) to write "
                             "PNG frames, and it is not there\n");
             return kExitCaptureUnavailable;
@@ -187,7 +182,7 @@ int PlayerMain(int argc, char** argv) {
 
     // Base starts its log in the current folder: make that the program folder from the start,
     // so that a player started elsewhere writes one log, beside itself.
-    if (chdir(folderOf(exe).c_str()) != 0) {
+    if (chdir(folder.c_str()) != 0) {
         // BindBase reports a folder it cannot enter.
     }
 
@@ -200,7 +195,7 @@ int PlayerMain(int argc, char** argv) {
     if (options.capture && !options.video.empty()) VideoEncoderLoadAhead();
     const bool offline = options.capture || options.benchmark;
     // Playing opens the sound output beside Base's start; capture and the benchmark open none.
-    BindBase(folderOf(exe) + "/Modules/Base-w32.so", words, offline ? nullptr : SoundAheadStart);
+    BindBase(folder + "/Modules/Base-w32.so", words, offline ? nullptr : SoundAheadStart);
     // The units in their fixed order: OpenGL, GLU, GX, IM.
     glPath = options.es3 ? GlPath::Es3 : GlPath::Desktop;
     debugRun = options.debugKeys;

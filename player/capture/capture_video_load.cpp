@@ -15,10 +15,7 @@ const VideoEncoderApi* loaded = nullptr;
 std::future<void> ahead;
 
 void load(std::string* why) {
-    const std::string exe = glider::executablePath();
-    const size_t slash = exe.rfind('/');
-    const std::string path =
-        (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/" + kVideoLibrary;
+    const std::string path = glider::folderOf(glider::executablePath()) + "/" + kVideoLibrary;
     // The handle stays open for the rest of the run, like the libraries it brings.
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     const char* error = lib ? nullptr : dlerror();

@@ -50,3 +50,12 @@ TEST(OsPath, AbsoluteNames) {
     EXPECT_FALSE(glider::isAbsoluteName(""));
     EXPECT_FALSE(glider::isAbsoluteName("..\\x"));
 }
+
+TEST(OsPath, FolderOfAPath) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {{"/opt/glider/glider", "/opt/glider"}, {"glider", "."}, {"", "."}, {"/glider", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(glider::folderOf(c.path), c.folder) << c.path;
+}

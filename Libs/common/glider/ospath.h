@@ -22,5 +22,7 @@ bool staysInside(std::string_view name);
 bool isAbsoluteName(std::string_view name);
 // The absolute Linux path of the running executable (from /proc/self/exe); empty on failure.
 std::string executablePath();
+// The folder of a Linux path (everything before its last '/'); "." for a bare name or "".
+std::string folderOf(std::string_view path);
 
 } // namespace glider
