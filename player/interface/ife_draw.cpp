@@ -5,6 +5,7 @@
 #include "interface/ife_cover.h"
 #include "interface/ife_layer_at.h"
 #include "interface/ife_pair.h"
+#include "interface/texel_for_pixel.h"
 #include "ife/ife_format.h"
 
 #include "startup/gl.h"
@@ -28,22 +29,12 @@ bool viewportIs(int width, int height) {
 }
 
 // A frame-buffer copy drawn texel for pixel: an unturned quad over exactly the whole space, the
-// texture the size of the viewport. Every pixel centre then falls on a texel centre (turned
-// upside down or not), where linear filtering returns that one texel: nearest filtering gives the
-// same picture and costs a software rasteriser a third less per pixel.
+// texture the size of the viewport (texel_for_pixel.h).
 bool texelForPixel(const ife_layer& layer, const LayerAt& at) {
     int buffer = -1;
     if (IfeTextureKindOf(layer.texture, &buffer) != IfeTexture::Buffer || layer.handle == 0) return false;
     if (at.angle != 0 || at.x != 512 || at.y != 384 || at.w != 512 || at.h != 384) return false;
-    GLint width = 0, height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    return width > 0 && height > 0 && viewportIs(width, height);
-}
-
-void setBufferFilter(GLint filter) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    return ifeTextureFitsViewport();
 }
 
 void drawLayer(const ife_layer& layer, float t, bool turnBuffers) {
@@ -68,7 +59,7 @@ void drawLayer(const ife_layer& layer, float t, bool turnBuffers) {
     if (kind == IfeTexture::White) glDisable(GL_TEXTURE_2D);
     // The buffer textures are made with linear filters (timeline_setup.cpp) and get them back.
     const bool nearest = texelForPixel(layer, at);
-    if (nearest) setBufferFilter(GL_NEAREST);
+    if (nearest) ifeSetTextureFilter(GL_NEAREST);
 
     const float top = ifeLayerDrawsBottomUp(layer, turnBuffers) ? 1.0f : 0.0f, bottom = 1.0f - top;
     glBegin(GL_QUADS);
@@ -81,7 +72,7 @@ void drawLayer(const ife_layer& layer, float t, bool turnBuffers) {
     glTexCoord2f(0, top);
     glVertex2f(-w, h);
     glEnd();
-    if (nearest) setBufferFilter(GL_LINEAR);
+    if (nearest) ifeSetTextureFilter(GL_LINEAR);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "interface/blend.h"
 #include "interface/ife_cover.h"
+#include "interface/texel_for_pixel.h"
 #include "startup/gl.h"
 #include "random/random.h"
 
@@ -137,7 +138,11 @@ void OpBufferOverlay(const KAP_Operator& op, float v) {
     loadIdentity(GL_PROJECTION);
     loadIdentity(GL_TEXTURE);
     glDisable(GL_LIGHTING);
+    // A whole-frame grab shown over a viewport of its size maps texel for pixel.
+    const bool nearest = ifeTextureFitsViewport();
+    if (nearest) ifeSetTextureFilter(GL_NEAREST);
     drawQuad(ifeBufferTurned[buffer]);
+    if (nearest) ifeSetTextureFilter(GL_LINEAR);
 }
 
 void OpShaderPass(const KAP_Operator& op, float v) {

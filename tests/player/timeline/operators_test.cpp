@@ -291,6 +291,54 @@ TEST_F(Operators, OverlayDrawsTheBufferUpright) {
     EXPECT_TRUE(glTestNear(glTestPixel(400, 50), 0, 0, 0)) << glTestPixel(400, 50);
 }
 
+// A whole-frame buffer shown over a viewport of its size is drawn texel for pixel (with nearest
+// filtering): the picture is the buffer's own pixels, and the buffer keeps its linear filters.
+// Over a viewport of another size the overlay still filters linearly.
+TEST_F(Operators, OverlayOfAWholeFrameBufferIsTexelForPixel) {
+    // Columns alternately black and white, each row a different red.
+    std::vector<uint8_t> pixels(800 * 600 * 3);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            uint8_t* p = &pixels[static_cast<size_t>(y * 800 + x) * 3];
+            p[0] = static_cast<uint8_t>(y * 7);
+            p[1] = p[2] = x % 2 ? 255 : 0;
+        }
+    glBindTexture(GL_TEXTURE_2D, bufferTextures[3]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 800, 600, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    fill(0, 0, 0);
+    render({withValue(KapBufferOverlay(255, 255, 255, 3, 0), 1000)});
+    const std::vector<GLTestPixel> picture = glTestPixels(0, 0, 800, 600);
+    int wrong = 0;
+    for (size_t i = 0; i < picture.size() && wrong < 5; ++i) {
+        const uint8_t* want = &pixels[i * 3];
+        const GLTestPixel got = picture[i];
+        if (got.r != want[0] || got.g != want[1] || got.b != want[2]) {
+            ADD_FAILURE() << "pixel " << i % 800 << ", " << i / 800 << ": " << got;
+            ++wrong;
+        }
+    }
+    GLint minFilter = 0, magFilter = 0;
+    glBindTexture(GL_TEXTURE_2D, bufferTextures[3]);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(magFilter, GL_LINEAR);
+
+    // Shrunk onto a viewport of half the width, each pixel mixes a black column with a white one.
+    fill(0, 0, 0);
+    glViewport(0, 0, 400, 600);
+    render({withValue(KapBufferOverlay(255, 255, 255, 3, 0), 1000)});
+    glViewport(0, 0, 800, 600);
+    for (int x : {10, 11, 200, 201}) {
+        const GLTestPixel p = glTestPixel(x, 300);
+        EXPECT_NEAR(p.g, 128, 2) << "column " << x << ": " << p;
+    }
+    EXPECT_EQ(glTestErrors(), 0u);
+}
+
 TEST_F(Operators, GrabIntoBuffer5RedefinesItsSize) {
     int w = 0, h = 0;
     textureSize(bufferTextures[5], &w, &h);
