@@ -11,6 +11,7 @@
 #include "startup/gl.h"
 #include "app/player.h"
 #include "startup/registry.h"
+#include "loop/render_target.h"
 #include "loop/window_sdl.h"
 #include "glider/ospath.h"
 
@@ -129,6 +130,43 @@ TEST(Window, TheRenderSizePictureIsReadBack) {
     std::vector<uint8_t> again(rgb.size());
     ASSERT_TRUE(ReadRenderPicture(again.data()));
     EXPECT_EQ(again, rgb);
+    CloseWindow();
+}
+
+// The picture goes into the window scaled with its aspect kept: black bars where it leaves room,
+// and over all of a window of its own shape, whatever the window held before.
+TEST(Window, PresentationFillsTheWindowOrLeavesBlackBars) {
+    startCore();
+    ASSERT_TRUE(OpenWindow()) << SDL_GetError();
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    auto windowPixel = [](int x, int y) {
+        uint8_t rgba[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return std::vector<int>{rgba[0], rgba[1], rgba[2]};
+    };
+    const std::vector<int> black{0, 0, 0}, blue{0, 0, 255};
+    struct {
+        int w, h; // the drawable size given to the presentation (the window is 320 x 200)
+        int x, y;
+        std::vector<int> want;
+    } const cases[] = {
+        {320, 100, 40, 50, black}, // 160 x 100 in the middle: bars left and right
+        {320, 100, 160, 50, blue},  {320, 100, 300, 50, black},
+        {160, 200, 80, 20, black}, // 160 x 100: bars above and below
+        {160, 200, 80, 100, blue},  {320, 200, 0, 0, blue},
+        {320, 200, 319, 199, blue},
+    };
+    for (const auto& c : cases) {
+        // Red left in the window's framebuffer from before.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        RenderTargetPresent(c.w, c.h);
+        EXPECT_EQ(windowPixel(c.x, c.y), c.want) << c.w << " x " << c.h << " at " << c.x << ", " << c.y;
+        RenderTargetBind();
+    }
     CloseWindow();
 }
 
