@@ -1,24 +1,13 @@
 // The main of every benchmark program on Base: Base started from the runtime folder (in a fresh
-// temporary current directory when `folderTag` is given), Google Benchmark's run with our console
-// output or a reporter of the program's own, and Base stopped again.
+// temporary current directory when `folderTag` is given), the benchmarks run (run_benchmarks.h),
+// and Base stopped again.
 #pragma once
 
 #include "base_api.h"
-
-#include <benchmark/benchmark.h>
+#include "run_benchmarks.h"
 
 #include <cstdio>
 #include <string>
-
-inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
-    benchmark::Initialize(&argc, argv);
-    if (reporter)
-        benchmark::RunSpecifiedBenchmarks(reporter);
-    else
-        benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
 
 inline int runBenchmarksOnBase(BaseApi* api, const char* folderTag, int argc, char** argv) {
     std::string why = "no temporary folder";

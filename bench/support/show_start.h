@@ -1,6 +1,6 @@
 // The show started in-process as the player starts it, for the benchmarks that draw its frames
 // themselves: Base from the runtime folder, the GL, GX and IM units, a hidden 800 x 600 window,
-// and the show loaded. Links with glider_player.
+// and the show loaded. Links with glider_player and bench_support.
 #pragma once
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/player.h"
+#include "run_benchmarks.h"
 #include "glider/ospath.h"
 #include "loop/window.h"
 #include "startup/base.h"
@@ -42,4 +43,20 @@ inline bool startShowHidden(const std::string& dir, const char* program, bool sh
         return false;
     }
     return true;
+}
+
+// Waits until the rasteriser has drawn everything asked of it so far (a one-pixel read), so that
+// a time covers the drawing and not only its recording.
+inline void waitForPicture() {
+    uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+// The main of a Google Benchmark program that draws in the show's hidden window: the show started
+// from `dir`, the benchmarks run, the window closed. 1 when the show cannot start.
+inline int runShowBenchmarks(const std::string& dir, const char* program, int argc, char** argv) {
+    if (!startShowHidden(dir, program)) return 1;
+    const int code = runBenchmarks(argc, argv);
+    CloseWindow();
+    return code;
 }

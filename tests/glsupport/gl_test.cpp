@@ -113,6 +113,18 @@ bool glTestNear(GLTestPixel p, int r, int g, int b, int tolerance) {
     return near(p.r, r) && near(p.g, g) && near(p.b, b);
 }
 
+std::vector<uint8_t> glTestColumnPicture(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p =
+                &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+            p[0] = static_cast<uint8_t>(y * 7);
+            p[1] = p[2] = x % 2 ? 255 : 0;
+        }
+    return pixels;
+}
+
 unsigned glTestErrors() {
     unsigned first = 0;
     for (int i = 0; i < 32; ++i) {

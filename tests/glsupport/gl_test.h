@@ -46,6 +46,9 @@ std::vector<GLTestPixel> glTestPixels(int x, int y, int w, int h);
 GLTestPixel glTestPixel(int x, int y);
 // True when every channel of `p` lies within `tolerance` of (r, g, b).
 bool glTestNear(GLTestPixel p, int r, int g, int b, int tolerance = 2);
+// An RGB picture (rows in upload order) that shows whether a copy is exact: columns alternately
+// black and white in green and blue, each row a different red (7 steps per row).
+std::vector<uint8_t> glTestColumnPicture(int width, int height);
 // The GL error flags raised since the last call, 0 when none (reads and clears them all).
 unsigned glTestErrors();
 

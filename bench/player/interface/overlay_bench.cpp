@@ -20,11 +20,6 @@
 
 namespace {
 
-void waitForPicture() {
-    uint8_t pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-}
-
 constexpr uint8_t kBuffer = 4, kBlend = 2;
 
 void BM_WholeFrameOverlay(benchmark::State& state) {
@@ -32,10 +27,10 @@ void BM_WholeFrameOverlay(benchmark::State& state) {
     // The frame grabbed into the buffer, as the glow's grab does.
     glBindTexture(GL_TEXTURE_2D, bufferTextures[kBuffer]);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 800, 600, 0);
-    const KapOperatorSpec spec = KapBufferOverlay(255, 210, 170, kBuffer, kBlend);
+    const KapOperatorSpec overlay = KapBufferOverlay(255, 210, 170, kBuffer, kBlend);
     KAP_Operator op{};
-    op.optype = spec.optype;
-    std::memcpy(op.params, spec.params, sizeof op.params);
+    op.optype = overlay.optype;
+    std::memcpy(op.params, overlay.params, sizeof op.params);
     auto ours = [&] {
         OpBufferOverlay(op, 70);
         waitForPicture();
@@ -68,10 +63,5 @@ BENCHMARK(BM_WholeFrameOverlay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!startShowHidden(GLIDER_SHOW_DIR, "glider-overlay-bench")) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CloseWindow();
-    return 0;
+    return runShowBenchmarks(GLIDER_SHOW_DIR, "glider-overlay-bench", argc, argv);
 }

@@ -17,11 +17,6 @@
 
 namespace {
 
-void waitForPicture() {
-    uint8_t pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-}
-
 // Layers 1 and 2 of `iface` (the pair after its copy layer) at v, merged or one by one.
 void pairAgainstSingles(benchmark::State& state, const ife_interface& iface, float v) {
     if (iface.layercount < 3 || !iface.layers) {
@@ -57,10 +52,5 @@ BENCHMARK(BM_BlurAlphaPair)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!startShowHidden(GLIDER_SHOW_DIR, "glider-pair-bench")) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CloseWindow();
-    return 0;
+    return runShowBenchmarks(GLIDER_SHOW_DIR, "glider-pair-bench", argc, argv);
 }

@@ -324,14 +324,7 @@ TEST_F(IfeDraw, FirstLayerCoversOnlyWhenOpaqueOverTheWholeFrame) {
 // of the viewport) is drawn with nearest filtering: the picture must be the texture's own pixels,
 // row 0 at the top, and the texture must keep its linear filtering for the next layer.
 TEST_F(IfeDraw, BufferCopyTexelForPixelShowsTheTexelsAndKeepsLinearFiltering) {
-    // Columns alternately black and white, each row a different red.
-    std::vector<uint8_t> pixels(1024 * 768 * 3);
-    for (int y = 0; y < 768; ++y)
-        for (int x = 0; x < 1024; ++x) {
-            uint8_t* p = &pixels[static_cast<size_t>(y * 1024 + x) * 3];
-            p[0] = static_cast<uint8_t>(y * 7);
-            p[1] = p[2] = x % 2 ? 255 : 0;
-        }
+    const std::vector<uint8_t> pixels = glTestColumnPicture(1024, 768);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -295,14 +295,7 @@ TEST_F(Operators, OverlayDrawsTheBufferUpright) {
 // filtering): the picture is the buffer's own pixels, and the buffer keeps its linear filters.
 // Over a viewport of another size the overlay still filters linearly.
 TEST_F(Operators, OverlayOfAWholeFrameBufferIsTexelForPixel) {
-    // Columns alternately black and white, each row a different red.
-    std::vector<uint8_t> pixels(800 * 600 * 3);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            uint8_t* p = &pixels[static_cast<size_t>(y * 800 + x) * 3];
-            p[0] = static_cast<uint8_t>(y * 7);
-            p[1] = p[2] = x % 2 ? 255 : 0;
-        }
+    const std::vector<uint8_t> pixels = glTestColumnPicture(800, 600);
     glBindTexture(GL_TEXTURE_2D, bufferTextures[3]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 800, 600, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
