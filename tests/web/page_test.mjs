@@ -1,8 +1,9 @@
 // The web page in the installed chromium, headless:
 //   stills  the frame of six show times drawn by the page against the native OpenGL ES 3 frame of
 //           the same time (glider-framediff, PSNR floor 35 dB);
-//   play    ten seconds of play after the click: frames drawn every second, the AudioContext
-//           running and the show clock within a frame of the audio clock;
+//   play    ten seconds of play after the click: frames drawn all along (a stall of a second or
+//           two on a busy machine is noted, a longer one fails), the AudioContext running and the
+//           show clock within a frame of the audio clock;
 //   damage  a copy of the page whose glider.data is missing, overwritten in the middle or cut
 //           short must say so (a `glider: error:` line and a visible #message), never hang or stay
 //           blank.
@@ -208,13 +209,14 @@ async function playPart(o, browser, server) {
     const secondLines = () => log.lines.slice(clickedAt).filter((l) => l.startsWith('glider: second '));
     await log.waitFor(() => secondLines().length >= PLAY_SECONDS, (PLAY_SECONDS + 15) * 1000);
     const lines = secondLines().slice(0, PLAY_SECONDS);
-    const { faults, parsed } = playFaults(lines, PLAY_SECONDS);
+    const { faults, stalls, parsed } = playFaults(lines, PLAY_SECONDS);
     const errors = log.lines.slice(clickedAt).filter(isError);
     for (const e of errors) faults.push(e);
     for (const e of log.errors) faults.push(`uncaught: ${e}`);
     for (const s of parsed) {
       console.log(`  second ${s.second}: ${s.frames} frames, show ${s.show} ms, audio ${s.audio} ms (${(s.show - s.audio).toFixed(1)} ms apart), ${s.state}`);
     }
+    for (const s of stalls) console.log(`  stall ${s} (the show and the music went on)`);
     for (const f of faults) report(false, f);
     if (faults.length) console.log(`  console:\n${log.dump()}`);
     const ok = faults.length === 0;

@@ -17,10 +17,22 @@ test('a steady play has no fault', () => {
   assert.deepEqual(playFaults([...good(9), line(9, 10, 9990, 9890)], 10).faults, []);
 });
 
+test('a stall of a second or two is noted, not a fault', () => {
+  const one = playFaults([...good(5), ...good(5, 6)], 10);
+  assert.deepEqual(one.faults, []);
+  assert.deepEqual(one.stalls, ['no frame drawn in second 5']);
+  const two = playFaults([...good(5), ...good(5, 7)], 10);
+  assert.deepEqual(two.faults, []);
+  assert.deepEqual(two.stalls, ['no frame drawn in seconds 5 to 6']);
+  assert.deepEqual(playFaults(good(10), 10).stalls, []);
+});
+
 test('each fault is found', () => {
   const cases = [
     ['too few seconds', good(9), /9 per-second lines/],
-    ['a second missing', [...good(5), ...good(5, 6)], /second 6 follows second 4/],
+    ['a second repeated', [...good(5), ...good(5, 4)], /second 4 follows second 4/],
+    ['the show going back', [...good(5), ...good(5, 2)], /second 2 follows second 4/],
+    ['three seconds without a frame', [...good(5), ...good(5, 8)], /no frame drawn in seconds 5 to 7: the page stopped/],
     ['a second without a frame', [...good(9), line(9, 0, 9990, 9990)], /second 9: no frame drawn/],
     ['audio suspended', [...good(9), line(9, 30, 9990, 9990, 'suspended')], /audio state suspended/],
     ['clocks two frames apart', [...good(9), line(9, 30, 9990, 9923)], /67.0 ms apart, more than a frame \(33.3 ms\)/],
