@@ -5,8 +5,9 @@
 const SECOND_LINE = /^glider: second (\d+) frames (\d+) show (-?[\d.]+) ms audio (-?[\d.]+) ms state (\S+)$/;
 
 // Whole seconds of show time with no frame that are still a stall rather than a stop. A browser
-// drawing on the processor of a busy two-core machine now and then stalls for a second or two while
-// its GPU process catches up; the music and the show clock go on, and the next frame is in step.
+// drawing on the processor of a two-core machine without a GPU now and then stalls for a second or
+// two while its GPU process waits on the rasteriser, even with nothing else running; the music and
+// the show clock go on, and the next frame is in step.
 // How fast the page draws is measured by bench/web/page_fps.mjs, not judged here.
 export const STALL_SECONDS_ALLOWED = 2;
 
