@@ -2,8 +2,8 @@
 //   stills  the frame of six show times drawn by the page against the native OpenGL ES 3 frame of
 //           the same time (glider-framediff, PSNR floor 35 dB);
 //   play    ten seconds of play after the click: frames drawn all along (a stall of a second or
-//           two of the browser's GPU process is noted, a longer one fails), the AudioContext running and the
-//           show clock within a frame of the audio clock;
+//           two of the browser's GPU process is noted, a longer one fails), the AudioContext
+//           running and the show clock within a frame of the audio clock;
 //   damage  a copy of the page whose glider.data is missing, overwritten in the middle or cut
 //           short must say so (a `glider: error:` line and a visible #message), never hang or stay
 //           blank.
